@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test: once in a
+# normal build, then once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+#   scripts/test.sh            all of it
+#   scripts/test.sh --no-asan  skip the sanitizer pass
+set -euo pipefail
+cd "$(dirname "$0")/.."
+asan=1
+[ "${1:-}" = "--no-asan" ] && asan=0
+
+bash scripts/setup.sh
+jobs=$(nproc)
+
+build_and_test() {  # folder, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+}
+
+build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ $asan = 1 ]; then
+  # halt on the first report so a sanitizer finding fails the run
+  export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=ON -DTQ_BUILD_BENCH=OFF
+fi

@@ -1,0 +1,77 @@
+// tqport as a player or the launcher starts it: --check on a game folder,
+// the messages and exit statuses of the command line and the loader.
+#include <gtest/gtest.h>
+
+#include "exepack.h"
+#include "load_image.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string USAGE =
+    "usage: " TQPORT_PATH " [--game-dir DIR] [--scale N] [--fullscreen] [--check] "
+    "[--keys NAME=CODE,...] [1] [nomouse] [demo] [auto] [nouemem]\n";
+
+test::run_result tqport(std::vector<std::string> args) {
+    args.insert(args.begin(), TQPORT_PATH);
+    return test::run_program(args);
+}
+
+struct TqportCli : ::testing::Test {
+    test::temp_dir game;
+    void make_demo() {
+        test::run_result r = test::run_program({TQ_MAKE_DEMO_PATH, game.path});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+};
+
+TEST_F(TqportCli, CheckOnTheDemoFolder) {
+    make_demo();
+    test::run_result r = tqport({"--game-dir", game.path, "--check"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "TQ.EXE ok: image 284048 bytes at 1000:0000, DGROUP 4E96\n");
+    EXPECT_EQ(r.err, "");
+    r = tqport({"--check", "--keys", "", "--game-dir", game.path, "demo"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "TQ.EXE ok: image 284048 bytes at 1000:0000, DGROUP 4E96\n--keys ok\n");
+}
+
+TEST_F(TqportCli, SpecialEditionUnderALowerCaseName) {
+    test::write_file(game.file("dode.exe"), demo::exepack_file(demo::demo_image()));
+    test::run_result r = tqport({"--game-dir", game.path, "--check"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "DODE.EXE ok: image 284048 bytes at 1000:0000, DGROUP 4E96\n");
+}
+
+TEST_F(TqportCli, LoadFailuresEndWithStatusOne) {
+    test::run_result r = tqport({"--game-dir", game.path, "--check"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("cannot read " + game.path + "/TQ.EXE: ", 0), 0u) << r.err;
+    test::write_file(game.file("Tq.Exe"), {'M', 'Z', 0});
+    r = tqport({"--game-dir", game.path, "--check"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, game.path + "/Tq.Exe is not a DOS executable\n");
+}
+
+TEST_F(TqportCli, CommandLineErrorsEndWithStatusTwoBeforeLoading) {
+    struct case_ {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const case_ cases[] = {
+        {{"--scale"}, USAGE},
+        {{"--check", "--bogus"}, USAGE},
+        {{"--keys", "gas=0x200", "--check"}, "bad --keys list: gas=0x200\n" + USAGE},
+        {{"--keys", "gas="}, "bad --keys list: gas=\n" + USAGE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        test::run_result r = tqport(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+}  // namespace

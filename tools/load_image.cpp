@@ -1,0 +1,92 @@
+// Load images of our own making; see load_image.h.
+#include "load_image.h"
+
+#include <cstring>
+
+namespace demo {
+
+namespace {
+// DOS switch texts and identity marks in the data segment
+constexpr uint16_t SWITCH_ONE = 0x0264, SWITCH_NOMOUSE = 0x0266, SWITCH_DEMO = 0x026E,
+                   SWITCH_AUTO = 0x0273, SWITCH_NOUEMEM = 0x0278, HOT_DATA_NAME = 0x4E0A;
+// the graphics driver's entry table: fifteen far code pointers
+constexpr uint16_t DRIVER_TABLE = 0x5BD0;
+struct code_addr {
+    uint16_t seg, off;
+};
+constexpr code_addr DRIVER_ROUTINES[15] = {
+    {0x21A0, 0x1862}, {0x21A0, 0x223B}, {0x21A0, 0x1CD5}, {0x21A0, 0x113A}, {0x0E6C, 0x0175},
+    {0x21A0, 0x16DC}, {0x21A0, 0x1508}, {0x0F38, 0x0B2D}, {0x0F38, 0x0B3F}, {0x21A0, 0x25D9},
+    {0x21A0, 0x1722}, {0x21A0, 0x28EC}, {0x21A0, 0x23BC}, {0x2645, 0x0034}, {0x2645, 0x00E7},
+};
+}  // namespace
+
+uint32_t dgroup_offset(uint16_t dg_off) { return DGROUP_IMAGE_OFFSET + dg_off; }
+
+load_image blank_image() {
+    load_image img;
+    img.bytes.assign(IMAGE_BYTES, 0);
+    return img;
+}
+
+// The data segment runs past the end of the image; what lies beyond is
+// zero at load time and cannot be set from the file.
+static uint8_t* at(load_image& img, uint16_t dg_off) {
+    uint32_t o = dgroup_offset(dg_off);
+    return o < img.bytes.size() ? &img.bytes[o] : nullptr;
+}
+
+void put_byte(load_image& img, uint16_t dg_off, uint8_t v) {
+    if (uint8_t* p = at(img, dg_off)) *p = v;
+}
+
+void put_word(load_image& img, uint16_t dg_off, uint16_t v) {
+    put_byte(img, dg_off, uint8_t(v));
+    put_byte(img, uint16_t(dg_off + 1), uint8_t(v >> 8));
+}
+
+void put_bytes(load_image& img, uint16_t dg_off, const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; i++) put_byte(img, uint16_t(dg_off + i), b[i]);
+}
+
+void put_text(load_image& img, uint16_t dg_off, const std::string& s) {
+    put_bytes(img, dg_off, s.c_str(), s.size() + 1);
+}
+
+void put_far_absolute(load_image& img, uint16_t dg_off, uint16_t seg, uint16_t off) {
+    put_word(img, dg_off, off);
+    put_word(img, uint16_t(dg_off + 2), seg);
+}
+
+void put_far(load_image& img, uint16_t dg_off, uint16_t rel_seg, uint16_t off) {
+    put_far_absolute(img, dg_off, rel_seg, off);
+    img.fixups.push_back(dgroup_offset(uint16_t(dg_off + 2)));
+}
+
+void put_identity(load_image& img) {
+    put_text(img, SWITCH_NOMOUSE, "nomouse");
+    put_text(img, HOT_DATA_NAME, "hot_data");
+}
+
+void put_switch_texts(load_image& img) {
+    put_text(img, SWITCH_ONE, "1");
+    put_text(img, SWITCH_NOMOUSE, "nomouse");
+    put_text(img, SWITCH_DEMO, "demo");
+    put_text(img, SWITCH_AUTO, "auto");
+    put_text(img, SWITCH_NOUEMEM, "nouemem");
+}
+
+load_image demo_image() {
+    load_image img = blank_image();
+    put_identity(img);
+    put_switch_texts(img);
+    for (int i = 0; i < 15; i++)
+        put_far(img, uint16_t(DRIVER_TABLE + 4 * i), DRIVER_ROUTINES[i].seg, DRIVER_ROUTINES[i].off);
+    // A code segment ahead of the data with words of every kind, so the
+    // packer meets literal runs as well as fills.
+    for (uint32_t i = 0; i < 0x3000; i++) img.bytes[0x100 + i] = uint8_t((i * 37) ^ (i >> 5));
+    return img;
+}
+
+}  // namespace demo
