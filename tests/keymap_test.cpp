@@ -147,3 +147,63 @@ TEST(KeymapMap, KeyBoundToAnotherControlsOwnKeyIsThatControl) {
 }
 
 }  // namespace
+
+// The window's key events as keyboard controller bytes. Scan codes are
+// SDL's, which are the USB HID usage numbers.
+namespace {
+constexpr int SC_A = 4, SC_W = 26, SC_RETURN = 40, SC_F11 = 68, SC_PRINTSCREEN = 70, SC_PAUSE = 72, SC_RIGHT = 79,
+              SC_UP = 82, SC_KP_ENTER = 88, SC_KP_8 = 96, SC_LCTRL = 224, SC_LGUI = 227, SC_RALT = 230,
+              SC_NONUSHASH = 50;
+
+std::vector<int> bytes_of(int sc, bool down) {
+    uint8_t out[KEY_EVENT_MAX_BYTES];
+    int n = key_event(sc, down, out);
+    return std::vector<int>(out, out + n);
+}
+}  // namespace
+
+TEST(KeyEvent, TranslatesToScanCodeSetOne) {
+    keymap_reset();
+    struct kcase {
+        int sc;
+        bool down;
+        std::vector<int> want;
+    };
+    const kcase cases[] = {
+        {SC_A, true, {0x1E}},
+        {SC_A, false, {0x9E}},
+        {SC_RETURN, true, {0x1C}},
+        {SC_F11, true, {0x57}},
+        {SC_LCTRL, true, {0x1D}},
+        {SC_RALT, true, {0xE0, 0x38}},
+        {SC_RALT, false, {0xE0, 0xB8}},
+        {SC_UP, true, {0xE0, 0x48}},
+        {SC_RIGHT, false, {0xE0, 0xCD}},
+        {SC_KP_ENTER, true, {0xE0, 0x1C}},
+        {SC_KP_8, true, {0x48}},
+        {SC_PAUSE, true, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}},
+        {SC_PAUSE, false, {}},
+        {SC_PRINTSCREEN, true, {0xE0, 0x2A, 0xE0, 0x37}},
+        {SC_PRINTSCREEN, false, {0xE0, 0xB7, 0xE0, 0xAA}},
+        {SC_LGUI, true, {}},
+        {SC_NONUSHASH, true, {}},
+        {-1, true, {}},
+        {100000, true, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bytes_of(c.sc, c.down), c.want) << "scan code " << c.sc;
+}
+
+TEST(KeyEvent, RaceBindingsApply) {
+    keymap_reset();
+    ASSERT_TRUE(keymap_parse("gas=0x11"));  // gas on W
+    keymap_set_active(true);
+    EXPECT_EQ(bytes_of(SC_W, true), (std::vector<int>{0x48}));
+    EXPECT_EQ(bytes_of(SC_KP_8, true), std::vector<int>{});  // the control's own key is dead
+    EXPECT_EQ(bytes_of(SC_UP, true), (std::vector<int>{0xE0, 0x48}));
+    keymap_set_active(false);
+    // released after the race: still translated the way it was pressed
+    EXPECT_EQ(bytes_of(SC_W, false), (std::vector<int>{0xC8}));
+    EXPECT_EQ(bytes_of(SC_KP_8, false), std::vector<int>{});
+    EXPECT_EQ(bytes_of(SC_W, true), (std::vector<int>{0x11}));
+    keymap_reset();
+}

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,9 +59,8 @@ std::string slurp_fd(int fd) {
 }
 }  // namespace
 
-run_result run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-    temp_dir tmp;
-    std::string out_path = tmp.file("out"), err_path = tmp.file("err");
+int spawn_program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  const std::string& out_path, const std::string& err_path) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
@@ -76,13 +76,35 @@ run_result run_program(const std::vector<std::string>& argv, const std::vector<s
     for (auto& e : envs) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid;
-    if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data()) != 0)
-        throw std::runtime_error("cannot start " + argv[0]);
+    int rc = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+    return pid;
+}
+
+namespace {
+int decode_status(int wstatus) { return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus); }
+}  // namespace
+
+int wait_program(int pid, int timeout_ms) {
+    int wstatus = 0;
+    for (int waited = 0; waited <= timeout_ms; waited += 10) {
+        if (waitpid(pid, &wstatus, WNOHANG) == pid) return decode_status(wstatus);
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &wstatus, 0);
+    return -1;
+}
+
+run_result run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    temp_dir tmp;
+    std::string out_path = tmp.file("out"), err_path = tmp.file("err");
+    pid_t pid = spawn_program(argv, env, out_path, err_path);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     run_result r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.status = decode_status(wstatus);
     int fd = open(out_path.c_str(), O_RDONLY);
     r.out = slurp_fd(fd);
     close(fd);
@@ -90,6 +112,33 @@ run_result run_program(const std::vector<std::string>& argv, const std::vector<s
     r.err = slurp_fd(fd);
     close(fd);
     return r;
+}
+
+void write_bmp(const std::string& path, const uint32_t* pixels, int w, int h) {
+    const uint32_t row = uint32_t((w * 3 + 3) & ~3), size = 54 + row * uint32_t(h);
+    std::vector<uint8_t> b(size, 0);
+    auto put16 = [&](size_t at, uint32_t v) { b[at] = uint8_t(v); b[at + 1] = uint8_t(v >> 8); };
+    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(w));
+    put32(22, uint32_t(h));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, row * uint32_t(h));
+    for (int y = 0; y < h; y++) {  // bottom-up rows, BGR
+        uint8_t* out = &b[54 + row * uint32_t(h - 1 - y)];
+        for (int x = 0; x < w; x++) {
+            uint32_t p = pixels[y * w + x];
+            out[3 * x] = uint8_t(p);
+            out[3 * x + 1] = uint8_t(p >> 8);
+            out[3 * x + 2] = uint8_t(p >> 16);
+        }
+    }
+    write_file(path, b);
 }
 
 }  // namespace test

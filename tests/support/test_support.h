@@ -39,4 +39,16 @@ struct run_result {
 run_result run_program(const std::vector<std::string>& argv,
                        const std::vector<std::string>& env = {});
 
+// Starts a program (no shell) with stdout and stderr going to the given
+// files; returns its process id.
+int spawn_program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  const std::string& out_path, const std::string& err_path);
+// Waits at most timeout_ms for the process to end and returns its status
+// (128 + signal if killed); on timeout kills it and returns -1.
+int wait_program(int pid, int timeout_ms);
+
+// Writes a frame of XRGB8888 pixels as a 24-bit BMP (for failed golden
+// frames).
+void write_bmp(const std::string& path, const uint32_t* pixels, int w, int h);
+
 }  // namespace test
