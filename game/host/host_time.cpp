@@ -42,8 +42,10 @@ host_sleep_fn clock_sleep = sdl_sleep;
 
 int64_t now_ns() { return int64_t(clock_now()); }
 
-// Host nanoseconds of n ticks at divisor div. The product passes 64 bits
-// after about two hours at the game's rate, hence the 128-bit intermediate.
+// Host nanoseconds of n ticks at divisor div.
+// DIFFERS: computed with a 128-bit intermediate. In 64 bits the product
+// passes the range after about two hours at the game's rate and the due
+// times jump; the results are the same exact integers at any run length.
 int64_t ticks_ns(uint32_t div, uint64_t n) { return int64_t(u128(div) * n * NS_PER_S / PIT_HZ); }
 
 int64_t clocks_ns(uint64_t clocks) { return int64_t(u128(clocks) * NS_PER_S / PIT_HZ); }
@@ -71,7 +73,10 @@ void run_tick() {
     ts.in_tick = false;
 }
 
-// Host time (ns since the base) of the monitor frame that holds time t.
+// The monitor frame that holds host time t (ns since the base), and the
+// start of frame f.
+// DIFFERS: 128-bit intermediates; t * 25175000 leaves 64 bits after about
+// 366 s of play, f * 44900000000000 within about an hour.
 uint64_t vr_frame(int64_t t) { return uint64_t(u128(uint64_t(std::max<int64_t>(t, 0))) * VR_FRAME_NUM / VR_FRAME_DEN); }
 int64_t vr_frame_start(uint64_t f) { return int64_t(u128(f) * VR_START_NUM / VR_START_DEN); }
 
@@ -139,6 +144,7 @@ void host_time_pump() {
 
 void host_busy_wait_ns(uint64_t ns) {
     // The fractions of an input clock carry over, so many short waits add up.
+    // DIFFERS: 128-bit product, exact for waits of any length.
     u128 a = u128(ns) * PIT_HZ + ts.tl_frac;
     ts.tl_frac = uint64_t(a % NS_PER_S);
     uint64_t target = ts.tl_now + uint64_t(a / NS_PER_S);
