@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/host.h"
 #include "host/keymap.h"
 #include "host/mem.h"
+#include "platform/ega.h"
 
 namespace {
 
@@ -84,9 +86,16 @@ void print_usage(const char* self) {
 // Brings up the window, the emulated machine and the game after a
 // successful load.
 static int run_game(const start_settings& s) {
-    (void)s;
-    fprintf(stderr, "tqport: this build cannot start the game yet; only --check is available\n");
-    return 1;
+    if (!host_init(s.game_dir, s.scale, s.fullscreen)) {
+        host_shutdown();
+        return 1;
+    }
+    ega_init();
+    // The hook slots, the platform's start and the game's main loop follow
+    // here; until they exist the window runs idle. Closing it (or SIGINT or
+    // SIGTERM, which SDL turns into a quit event) ends the process with
+    // status 0 from inside the pump.
+    for (;;) host_pump();
 }
 
 int tq_main(int argc, char** argv) {

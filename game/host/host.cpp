@@ -1,5 +1,6 @@
-// Host layer: window, presentation, the event pump, the game-folder lookup
-// and the fatal-error exit.
+// Host layer: SDL's start and end, the window and the presentation of the
+// emulated screen, the event pump, frame snapshots, the game-folder lookup
+// and the fatal-error exit. Emulated time lives in host_time.cpp.
 #include "host/host.h"
 
 #include <SDL3/SDL.h>
@@ -8,10 +9,37 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/host_internal.h"
+#include "host/keymap.h"
+
 namespace {
 
-char* game_dir;          // owned copy of the game folder
+constexpr int DEFAULT_SCALE = 3;
+constexpr int64_t PRESENT_GAP_NS = 7999999;  // present at most every 8 ms
+constexpr int64_t SNAPSHOT_DEFAULT_NS = 2000000000;
+constexpr size_t SNAPSHOT_PATH_MAX = 512;
+
+bool sdl_started;
+char* game_dir;  // owned copy of the game folder
 SDL_Window* window;
+SDL_Renderer* renderer;
+SDL_Texture* texture;
+
+uint32_t frame[HOST_FRAME_W * HOST_FRAME_H];  // XRGB8888, frame_w by frame_h
+int frame_w = HOST_FRAME_W, frame_h = HOST_FRAME_H;
+host_frame_source frame_source;
+host_byte_handler kbd_handler;
+host_void_handler focus_lost_handler;
+int64_t last_present_ns;
+
+struct {
+    bool env_read;
+    char* dir;  // from TQ_SNAPSHOT_DIR, or null
+    int64_t interval_ns = SNAPSHOT_DEFAULT_NS;
+    bool taken_any;
+    int64_t last_ns;
+    int counter;
+} snap;
 
 char* join_path(const char* dir, const char* name) {
     size_t n = SDL_strlen(dir) + 1 + SDL_strlen(name) + 1;
@@ -20,7 +48,157 @@ char* join_path(const char* dir, const char* name) {
     return p;
 }
 
+int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// The picture always fills a 4:3 area, as on the monitors of the time: each
+// game pixel is shown 1.2 times as tall as it is wide.
+int logical_h() { return frame_w * 3 / 4; }
+
+void make_texture() {
+    if (!renderer) return;
+    if (texture) SDL_DestroyTexture(texture);
+    SDL_SetRenderLogicalPresentation(renderer, frame_w, logical_h(), SDL_LOGICAL_PRESENTATION_LETTERBOX);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
+    if (texture) SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST);
+}
+
+void snapshot_if_due() {
+    if (!snap.env_read) {
+        snap.env_read = true;
+        const char* dir = SDL_getenv("TQ_SNAPSHOT_DIR");
+        snap.dir = dir ? SDL_strdup(dir) : nullptr;  // kept for the whole run
+        if (const char* ms = SDL_getenv("TQ_SNAPSHOT_MS")) {
+            char* end = nullptr;
+            long long v = SDL_strtoll(ms, &end, 10);
+            // the interval in ms; 0 or garbage keeps the default
+            if (end != ms && *end == 0 && v > 0 && v <= INT64_MAX / 1000000) snap.interval_ns = v * 1000000;
+        }
+    }
+    if (!snap.dir) return;
+    int64_t now = int64_t(host_now_ns());
+    if (snap.taken_any && now - snap.last_ns < snap.interval_ns) return;
+    snap.taken_any = true;
+    snap.last_ns = now;
+    char path[SNAPSHOT_PATH_MAX];
+    SDL_snprintf(path, sizeof path, "%s/snap%04d.bmp", snap.dir, snap.counter++);
+    if (SDL_Surface* s = SDL_CreateSurfaceFrom(frame_w, frame_h, SDL_PIXELFORMAT_XRGB8888, frame, frame_w * 4)) {
+        SDL_SaveBMP(s, path);  // a failed save is not reported: a debugging aid
+        SDL_DestroySurface(s);
+    }
+}
+
+void deliver_key(SDL_Scancode sc, bool down) {
+    uint8_t bytes[KEY_EVENT_MAX_BYTES];
+    int n = key_event(int(sc), down, bytes);
+    for (int i = 0; i < n && kbd_handler; i++) kbd_handler(bytes[i]);
+}
+
 }  // namespace
+
+bool host_init(const char* dir, int scale, bool fullscreen) {
+    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMEPAD)) {
+        fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return false;
+    }
+    sdl_started = true;
+    host_set_game_dir(dir);
+    if (scale <= 0) scale = DEFAULT_SCALE;
+    if (!SDL_CreateWindowAndRenderer("Tarmaq", scale * HOST_FRAME_W, scale * HOST_FRAME_W * 3 / 4,
+                                     SDL_WINDOW_RESIZABLE, &window, &renderer)) {
+        fprintf(stderr, "window/renderer failed: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderVSync(renderer, 1);  // not every driver can; presentation is paced anyway
+    if (fullscreen) SDL_SetWindowFullscreen(window, true);
+    frame_source = nullptr;
+    frame_w = HOST_FRAME_W;
+    frame_h = HOST_FRAME_H;
+    make_texture();
+    // The speaker's audio stream and the audio dump open here once speaker
+    // synthesis exists; an audio failure is reported and play goes on silently.
+    host_clock_start();
+    return true;
+}
+
+void host_shutdown() {
+    // (the gamepad and the audio dump and stream are closed here once the
+    // pointer/gamepad and speaker parts exist)
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    host_set_game_dir(nullptr);
+    sdl_started = false;
+    SDL_Quit();
+}
+
+void host_set_frame_source(host_frame_source fn, int w, int h) {
+    frame_source = fn;
+    frame_w = clampi(w, 1, HOST_FRAME_W);
+    frame_h = clampi(h, 1, HOST_FRAME_H);
+    make_texture();
+}
+
+void host_set_kbd_handler(host_byte_handler fn) { kbd_handler = fn; }
+void host_set_focus_lost_handler(host_void_handler fn) { focus_lost_handler = fn; }
+
+void process_events() {
+    if (!sdl_started) return;  // nothing to drain before host_init
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_EVENT_QUIT:  // the window closed, or SIGINT/SIGTERM
+            host_shutdown();
+            exit(0);
+        case SDL_EVENT_WINDOW_FOCUS_LOST:
+            if (focus_lost_handler) focus_lost_handler();
+            break;
+        case SDL_EVENT_KEY_DOWN:
+            if (e.key.scancode == SDL_SCANCODE_RETURN && (e.key.mod & SDL_KMOD_ALT)) {
+                // Alt+Enter switches full screen and never reaches the game;
+                // holding it down switches once.
+                if (!e.key.repeat && window)
+                    SDL_SetWindowFullscreen(window, !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN));
+                break;
+            }
+            deliver_key(e.key.scancode, true);
+            break;
+        case SDL_EVENT_KEY_UP:
+            deliver_key(e.key.scancode, false);
+            break;
+        // Mouse motion (pointer bookkeeping) and gamepads being added or
+        // removed are handled here once pointer and gamepad input exist.
+        default:
+            break;
+        }
+    }
+}
+
+bool host_try_present() {
+    if (!frame_source) return false;
+    if (int64_t(host_now_ns()) - last_present_ns <= PRESENT_GAP_NS) return false;
+    if (!frame_source(frame)) return false;
+    snapshot_if_due();
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, frame, frame_w * 4);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_FRect dst = {0, 0, float(frame_w), float(logical_h())};
+        SDL_RenderTexture(renderer, texture, nullptr, &dst);
+        SDL_RenderPresent(renderer);
+    }
+    last_present_ns = int64_t(host_now_ns());
+    return true;
+}
+
+void host_pump() {
+    process_events();
+    // The scripted input of TQ_KEYS takes its one step per pump here once
+    // the keyboard script exists.
+    host_time_pump();
+}
 
 void host_set_game_dir(const char* dir) {
     SDL_free(game_dir);
@@ -49,13 +227,6 @@ char* host_game_path(const char* name, bool create) {
 }
 
 void host_free(char* path) { SDL_free(path); }
-
-void host_shutdown() {
-    if (window) SDL_DestroyWindow(window);
-    window = nullptr;
-    host_set_game_dir(nullptr);
-    SDL_Quit();
-}
 
 void host_fatal(const char* fmt, ...) {
     char msg[512];

@@ -37,10 +37,42 @@ void host_free(char* path);
 [[noreturn]] void host_fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // --- emulated time ----------------------------------------------------------
+// Emulated times count the timer's input clock (PIT_HZ); host times are
+// nanoseconds of the host clock.
 constexpr uint32_t PIT_HZ = 1193182;
 void host_set_tick_handler(host_void_handler fn);
 void host_set_pit_divisor(uint32_t divisor);  // 16-bit; 0 means 65536
+// The emulated processor is busy for this long: emulated time advances and
+// the timer ticks falling inside run (inside the tick handler: time only).
 void host_busy_wait_ns(uint64_t ns);
 void host_busy_wait_us(uint64_t us);
+// The emulated monitor's beam is in vertical retrace (70 Hz grid).
 bool host_in_vretrace();
+// Pumps until the start of the next vertical retrace.
 void host_wait_vretrace();
+
+// The clock's state, for the platform and for tests.
+struct host_time_state {
+    uint32_t pit_div;        // channel 0 divisor, 1 to 65536
+    uint64_t tl_now;         // emulated now
+    uint64_t tl_tick;        // emulated time of the last tick
+    uint64_t tl_frac;        // busy-wait remainder, billionths of an input clock
+    uint64_t ticks_run;      // ticks run since the base
+    int64_t clock_start_ns;  // host time of tick 0 of the current divisor
+    bool in_tick;            // the tick handler is running
+};
+const host_time_state& host_time();
+// Host time at which tick n (counted from the base) is due.
+int64_t host_tick_due_ns(uint64_t n);
+
+// --- the host clock (a seam) ------------------------------------------------
+// All host time is read and all sleeping done through these two functions.
+// They default to SDL's monotonic nanosecond clock and delays; tests put a
+// virtual clock in their place. Null restores the default.
+using host_now_fn = uint64_t (*)();
+using host_sleep_fn = void (*)(uint64_t ns, bool precise);
+void host_set_clock(host_now_fn now, host_sleep_fn sleep);
+uint64_t host_now_ns();
+// Back to the state of process start (divisor 16384, no tick handler,
+// emulated time 0) with the base at host time now. For tests.
+void host_time_reset();

@@ -31,5 +31,13 @@ int keymap_map(uint16_t code, bool down, uint16_t* out);
 void keymap_set_active(bool active);
 void keymap_focus_lost();
 
+// The key event of the window: an SDL scan code going down (repeats
+// included) or up, as the bytes a PC keyboard controller would deliver (scan
+// code set 1, 0xE0 before extended keys, bit 7 on release), the race
+// bindings applied. Writes at most KEY_EVENT_MAX_BYTES bytes to out and
+// returns how many; keys the PC keyboard does not have give none.
+constexpr int KEY_EVENT_MAX_BYTES = 6;
+int key_event(int sdl_scancode, bool down, uint8_t* out);
+
 // Back to the state of a fresh process (tests).
 void keymap_reset();

@@ -1,0 +1,177 @@
+// Emulated time: the programmable interval timer's channel 0 delivering
+// ticks to the tick handler at the programmed rate, paced against host
+// time; busy waits that advance emulated time and run the ticks falling
+// inside them; and the 70 Hz vertical-retrace grid of the emulated monitor.
+//
+// Emulated times count the timer's 1193182 Hz input clock; host times are
+// nanoseconds of the host clock, which goes through a small seam (now,
+// sleep) so tests can run all of this in virtual time.
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+
+#include "host/host.h"
+#include "host/host_internal.h"
+
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr uint64_t NS_PER_S = 1000000000;
+constexpr uint32_t START_DIVISOR = 16384;   // the timer's rate at process start
+constexpr int64_t MAX_SLEEP_NS = 1000000;   // never sleep longer, so input stays live
+// Half a second of input clocks: the catch-up budget after a stall.
+constexpr uint32_t CATCH_UP_CLOCKS = 596591;
+// The emulated monitor: 800 by 449 pixel clocks at 25.175 MHz per frame.
+// Frame of host time t: t * 25175000 / 359200000000000; start of frame f:
+// f * 44900000000000 / 3146875 (the same period, reduced differently).
+constexpr uint64_t VR_FRAME_NUM = 25175000, VR_FRAME_DEN = 359200000000000;
+constexpr uint64_t VR_START_NUM = 44900000000000, VR_START_DEN = 3146875;
+constexpr int64_t VR_RETRACE_NS = 1499999;  // the first 1.5 ms of a frame
+
+host_time_state ts = {START_DIVISOR, 0, 0, 0, 0, 0, false};
+host_void_handler tick_handler;
+
+uint64_t sdl_now() { return SDL_GetTicksNS(); }
+void sdl_sleep(uint64_t ns, bool precise) {
+    if (precise) SDL_DelayPrecise(ns);
+    else SDL_DelayNS(ns);
+}
+host_now_fn clock_now = sdl_now;
+host_sleep_fn clock_sleep = sdl_sleep;
+
+int64_t now_ns() { return int64_t(clock_now()); }
+
+// Host nanoseconds of n ticks at divisor div. The product passes 64 bits
+// after about two hours at the game's rate, hence the 128-bit intermediate.
+int64_t ticks_ns(uint32_t div, uint64_t n) { return int64_t(u128(div) * n * NS_PER_S / PIT_HZ); }
+
+int64_t clocks_ns(uint64_t clocks) { return int64_t(u128(clocks) * NS_PER_S / PIT_HZ); }
+
+// Waits (draining events) until host time reaches t, 1 ms at a time.
+void wait_until(int64_t t) {
+    for (;;) {
+        if (now_ns() >= t) return;
+        process_events();
+        int64_t now = now_ns();
+        if (now >= t) return;
+        clock_sleep(uint64_t(std::min(t - now, MAX_SLEEP_NS)), true);
+    }
+}
+
+// One timer interrupt.
+void run_tick() {
+    ts.ticks_run++;
+    uint64_t t = std::max(ts.tl_tick + ts.pit_div, ts.tl_now);
+    // The speaker's output up to t is rendered and flushed here, once speaker
+    // synthesis exists, so that a tone changed by the handler starts at t.
+    ts.tl_now = ts.tl_tick = t;
+    ts.in_tick = true;
+    if (tick_handler) tick_handler();
+    ts.in_tick = false;
+}
+
+// Host time (ns since the base) of the monitor frame that holds time t.
+uint64_t vr_frame(int64_t t) { return uint64_t(u128(uint64_t(std::max<int64_t>(t, 0))) * VR_FRAME_NUM / VR_FRAME_DEN); }
+int64_t vr_frame_start(uint64_t f) { return int64_t(u128(f) * VR_START_NUM / VR_START_DEN); }
+
+}  // namespace
+
+void host_set_clock(host_now_fn now, host_sleep_fn sleep) {
+    clock_now = now ? now : sdl_now;
+    clock_sleep = sleep ? sleep : sdl_sleep;
+}
+
+uint64_t host_now_ns() { return clock_now(); }
+
+const host_time_state& host_time() { return ts; }
+
+int64_t host_tick_due_ns(uint64_t n) { return ts.clock_start_ns + ticks_ns(ts.pit_div, n); }
+
+void host_clock_start() {
+    ts.ticks_run = 0;
+    ts.clock_start_ns = now_ns();
+}
+
+void host_time_reset() {
+    ts = host_time_state{START_DIVISOR, 0, 0, 0, 0, 0, false};
+    tick_handler = nullptr;
+    host_clock_start();
+}
+
+void host_set_tick_handler(host_void_handler fn) { tick_handler = fn; }
+
+void host_set_pit_divisor(uint32_t divisor) {
+    uint32_t d = divisor % 65536;
+    if (d == 0) d = 65536;
+    if (d == ts.pit_div) return;
+    // Re-base on the last tick run so that due times stay continuous.
+    ts.clock_start_ns += ticks_ns(ts.pit_div, ts.ticks_run);
+    ts.ticks_run = 0;
+    ts.pit_div = d;
+}
+
+void host_time_pump() {
+    const int64_t now = now_ns();
+    int64_t due = host_tick_due_ns(ts.ticks_run + 1);
+    if (now < due) {
+        if (host_try_present()) return;
+        due = host_tick_due_ns(ts.ticks_run + 1);
+        int64_t later = now_ns();
+        if (later < due) clock_sleep(uint64_t(std::min(due - later, MAX_SLEEP_NS)), false);
+        return;
+    }
+    // Ticks are due. After a stall (a debugger, a dragged window) run at
+    // most half a second of them and drop the rest, so the game carries on
+    // at its pace instead of racing to catch up.
+    uint32_t budget = CATCH_UP_CLOCKS / ts.pit_div + 1;
+    for (;;) {
+        run_tick();
+        // the handler may have changed the divisor
+        if (now < host_tick_due_ns(ts.ticks_run + 1)) break;
+        if (--budget == 0) {
+            ts.clock_start_ns = now - ticks_ns(ts.pit_div, ts.ticks_run);
+            break;
+        }
+    }
+    host_try_present();
+}
+
+void host_busy_wait_ns(uint64_t ns) {
+    // The fractions of an input clock carry over, so many short waits add up.
+    u128 a = u128(ns) * PIT_HZ + ts.tl_frac;
+    ts.tl_frac = uint64_t(a % NS_PER_S);
+    uint64_t target = ts.tl_now + uint64_t(a / NS_PER_S);
+    if (ts.in_tick) {
+        // A wait inside the interrupt only moves emulated time: ticks never
+        // nest and the handler never sleeps.
+        ts.tl_now = target;
+        return;
+    }
+    while (target >= ts.tl_tick + ts.pit_div) {
+        uint64_t excess = target - (ts.tl_tick + ts.pit_div);
+        ts.tl_now = ts.tl_tick + ts.pit_div;
+        wait_until(host_tick_due_ns(ts.ticks_run + 1));
+        run_tick();
+        // time the handler spent delays the end of the wait, as an interrupt
+        // delays the code it interrupts
+        target = ts.tl_now + excess;
+    }
+    ts.tl_now = target;
+    wait_until(host_tick_due_ns(ts.ticks_run) + clocks_ns(target - ts.tl_tick));
+}
+
+void host_busy_wait_us(uint64_t us) {
+    u128 ns = u128(us) * 1000;
+    host_busy_wait_ns(ns > UINT64_MAX ? UINT64_MAX : uint64_t(ns));
+}
+
+bool host_in_vretrace() {
+    int64_t t = now_ns() - ts.clock_start_ns;
+    return t - vr_frame_start(vr_frame(t)) <= VR_RETRACE_NS;
+}
+
+void host_wait_vretrace() {
+    int64_t target = vr_frame_start(vr_frame(now_ns() - ts.clock_start_ns) + 1);
+    while (now_ns() - ts.clock_start_ns < target) host_pump();
+}
