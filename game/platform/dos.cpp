@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/mem.h"
 #include "platform/dos.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -217,10 +218,8 @@ uint16_t lib_seek(uint16_t handle, int32_t offset) {
     return word;
 }
 
-// VIDEO-CARD: until the emulated card lands these two places are where its
-// byte read and write are called.
-void dos_video_wr(uint16_t off, uint8_t v) { (void)off; (void)v; }
-uint8_t dos_video_rd(uint16_t off) { (void)off; return 0; }
+void dos_video_wr(uint16_t off, uint8_t v) { vga_wr(off, v); }
+uint8_t dos_video_rd(uint16_t off) { return vga_rd(off); }
 
 uint32_t dos_handle_state(uint16_t handle) {
     return handle < DOS_HANDLES ? dos_jft[handle].state : JFT_FREE;

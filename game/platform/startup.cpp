@@ -6,12 +6,13 @@
 #include "platform/lib.h"
 #include "platform/memory.h"
 #include "platform/timer.h"
+#include "platform/vga.h"
 
 namespace {
 
 constexpr uint16_t SPEED_SETTING = 0x8ACC, GFX_STATE = 0x8247, MOUSE_WANTED = 0x0262,
                    DEMO_SWITCH = 0x8BCE, AUTO_DRIVE = 0x0612, NOUEMEM_SWITCH = 0x0280,
-                   VGA_COMPAT = 0x0254, VIDEO_MODE = 0x8236, VIDEO_ACTIVE = 0x0048,
+                   VIDEO_MODE = 0x8236, VIDEO_ACTIVE = 0x0048,
                    SLOW_FLAG = 0x82C6, WORK_BUFFER = 0x7564;
 // the switch texts the image holds
 constexpr uint16_t SWITCH_ONE = 0x0264, SWITCH_NOMOUSE = 0x0266, SWITCH_DEMO = 0x026E,
@@ -27,7 +28,6 @@ namespace later {
 void video_register_codeptrs() {}     // the EGA driver's fifteen routines
 void snd_set_rnd(int32_t (*)(int32_t)) {}  // random source of the sound effects
 void ega_install_vectors() {}         // driver entry table into gfx_vectors
-void vga_mode_0d() {}                 // the card into mode 0Dh
 void gfx_init(uint32_t, uint32_t) {}  // graphics start with the two screen pages
 void ega_set_palette(uint16_t) {}     // palette table of the data segment
 void lib_open_all(int16_t, int16_t) {}  // the picture archives
@@ -100,7 +100,7 @@ void platform_main_init(int argc, const char* const* argv) {
     dg_ww(VIDEO_MODE, uint16_t(VIDEO_MODE_EGA));
     set_equipment_colour();
     later::ega_install_vectors();
-    later::vga_mode_0d();
+    vga_mode_0d();
     dg_ww(VIDEO_ACTIVE, 1);
 
     later::gfx_init(far_ptr(0x3E3E, 0x0000), far_ptr(0x3E3E, 0x0030));
