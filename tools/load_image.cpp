@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "demo_platform.h"
+
 namespace demo {
 
 namespace {
@@ -86,6 +88,7 @@ load_image demo_image() {
     // A code segment ahead of the data with words of every kind, so the
     // packer meets literal runs as well as fills.
     for (uint32_t i = 0; i < 0x3000; i++) img.bytes[0x100 + i] = uint8_t((i * 37) ^ (i >> 5));
+    put_platform_tables(img);
     return img;
 }
 

@@ -12,6 +12,8 @@
 #include "host/host.h"
 #include "host/keymap.h"
 #include "host/mem.h"
+#include "host/modules.h"
+#include "platform/startup.h"
 #include "platform/ega.h"
 
 namespace {
@@ -91,10 +93,11 @@ static int run_game(const start_settings& s) {
         return 1;
     }
     ega_init();
-    // The hook slots, the platform's start and the game's main loop follow
-    // here; until they exist the window runs idle. Closing it (or SIGINT or
-    // SIGTERM, which SDL turns into a quit event) ends the process with
-    // status 0 from inside the pump.
+    modules_init();
+    platform_main_init(s.dos_argc, s.dos_argv);
+    // The game's main loop follows here; until it exists the window runs
+    // idle. Closing it (or SIGINT or SIGTERM, which SDL turns into a quit
+    // event) ends the process with status 0 from inside the pump.
     for (;;) host_pump();
 }
 

@@ -1,0 +1,84 @@
+// Random numbers: sequences from fixed seeds.
+#include <gtest/gtest.h>
+
+#include "host/mem.h"
+#include "platform/lib.h"
+
+namespace {
+
+constexpr uint16_t S1 = 0x6C62, S2 = 0x6C64, S3 = 0x6C66;
+
+void seed(int16_t a, int16_t b, int16_t c) {
+    dg_ww(S1, uint16_t(a));
+    dg_ww(S2, uint16_t(b));
+    dg_ww(S3, uint16_t(c));
+}
+
+// the three generators with full-width arithmetic, for comparison
+int64_t ref_step(int64_t x, int64_t a, int64_t m) { return (a * x) % m; }
+
+TEST(Rnd, FirstDrawFromOnesIsThirteen) {
+    seed(1, 1, 1);
+    EXPECT_EQ(rnd(100), 13);
+    EXPECT_EQ(dg_rsw(S1), 171);
+    EXPECT_EQ(dg_rsw(S2), 172);
+    EXPECT_EQ(dg_rsw(S3), 170);
+}
+
+// Schrage's decomposition must give the true multiplicative step for every
+// state in range, so a long run matches a full-width computation.
+TEST(Rnd, LongSequenceMatchesTheFullWidthGenerators) {
+    seed(12345, 54321 % 30307, 2);
+    int64_t x = 12345, y = 54321 % 30307, z = 2;
+    for (int i = 0; i < 5000; i++) {
+        int16_t n = int16_t(1 + (i * 7919) % 32767);
+        x = ref_step(x, 171, 30269);
+        y = ref_step(y, 172, 30307);
+        z = ref_step(z, 170, 30323);
+        // the sum of the remainders is a 16-bit signed value
+        int16_t sum = int16_t((x % n) + (y % n) + (z % n));
+        int64_t want = sum % n;
+        ASSERT_EQ(rnd(n), want) << "draw " << i << " n " << n;
+    }
+}
+
+TEST(Rnd, RangeOfOneIsZeroButAdvances) {
+    seed(1, 1, 1);
+    EXPECT_EQ(rnd(1), 0);
+    EXPECT_EQ(dg_rsw(S1), 171);
+}
+
+TEST(Rnd, ZeroAndNegativeRangesReseedWithoutDividing) {
+    for (int16_t n : {int16_t(0), int16_t(-1), int16_t(-32768)}) {
+        seed(0, 0, 0);
+        EXPECT_EQ(rnd(n), -1);
+        int16_t s1 = dg_rsw(S1);
+        EXPECT_GE(s1, -29998);
+        EXPECT_LE(s1, 30000);
+        EXPECT_NE(s1, 0);
+    }
+}
+
+TEST(Rnd, SeedingDerivesTheOtherTwoStates) {
+    rnd_seed_from(0);  // t = 1
+    EXPECT_EQ(dg_rsw(S1), 1);
+    EXPECT_EQ(dg_rsw(S2), 171);
+    EXPECT_EQ(dg_rsw(S3), 170);
+    // t = 30000: 171*(30000%177) - 2*(30000/177) = 171*87 - 338 = 14539
+    rnd_seed_from(29999);
+    EXPECT_EQ(dg_rsw(S1), 30000);
+    EXPECT_EQ(dg_rsw(S2), 14539);
+    // 170*(30000%178) - 63*(30000/178) = 170*96 - 63*168 = 5736
+    EXPECT_EQ(dg_rsw(S3), 5736);
+    // a negative low word: t = -1 % 30000 + 1 = 0 -> every state 0
+    rnd_seed_from(0xFFFF);
+    EXPECT_EQ(dg_rsw(S1), 0);
+    EXPECT_EQ(dg_rsw(S2), 0);
+    // t = -29998 (low word -32768 -> -2768 + 1 = -2767)
+    rnd_seed_from(0x8000);
+    EXPECT_EQ(dg_rsw(S1), -2767);
+    // 171*(-2767 % 177) - 2*(-2767/177) = 171*(-112) + 30 = -19122 -> +30269 = 11147
+    EXPECT_EQ(dg_rsw(S2), 11147);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// Tick handlers, the timer queue and the platform's start and exit.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/host.h"
+#include "host/mem.h"
+#include "host/modules.h"
+#include "platform/dos.h"
+#include "platform/startup.h"
+#include "platform/timer.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr uint16_t CURSOR_X = 0x472A, CURSOR_Y = 0x472C, CURSOR_MOVED = 0x6C4A,
+                   CURSOR_KEYS_ON = 0x4733, CURSOR_KEY_DX = 0x472E, CURSOR_KEY_DY = 0x472F,
+                   CURSOR_GOAL_X = 0x06AE, CURSOR_GOAL_Y = 0x06B0, DEMO_FAST = 0x06A6;
+
+int race_steps, demo_steps;
+std::vector<int16_t> fired;
+
+struct Timer : ::testing::Test {
+    void SetUp() override {
+        test::load_demo_image();
+        modules_init();
+        race_steps = demo_steps = 0;
+        fired.clear();
+        modules.race_step = [] { race_steps++; };
+        modules.demo_step = [] { demo_steps++; };
+        modules.anim_step = [](int16_t a) { fired.push_back(a); };
+        dg_ww(0x8EF6, 10);  // anim_priority
+    }
+    uint32_t bios() const { return uint32_t(lin_rw(BIOS_TICKS_LINEAR)) | uint32_t(lin_rw(BIOS_TICKS_LINEAR + 2)) << 16; }
+    void advance(int n) {
+        for (int i = 0; i < n; i++) timer_isr();
+    }
+};
+
+TEST_F(Timer, FourHundredTicksMakeAHundredSlowTicks) {
+    advance(400);
+    EXPECT_EQ(dg_rdw(TICK_COUNT), 400u);
+    EXPECT_EQ(dg_rdw(CLOCK_TICKS), 100u);
+    EXPECT_EQ(bios(), 100u);
+}
+
+TEST_F(Timer, RaceHookRunsOnEveryFourthTickUnlessPaused) {
+    dg_wb(RACING, 1);
+    for (int i = 0; i < 12; i++) race_isr();
+    EXPECT_EQ(race_steps, 3);
+    EXPECT_EQ(dg_rdw(TICK_COUNT), 12u);
+    dg_ww(RACE_PAUSED, 1);
+    for (int i = 0; i < 8; i++) race_isr();
+    EXPECT_EQ(race_steps, 3);
+    EXPECT_EQ(dg_rdw(CLOCK_TICKS), 5u);
+    dg_ww(RACE_PAUSED, 0);
+    dg_wb(RACING, 0);
+    for (int i = 0; i < 8; i++) race_isr();
+    EXPECT_EQ(race_steps, 3);
+}
+
+TEST_F(Timer, DemoStepsAndPointerGlide) {
+    dg_ww(DEMO_RUNNING, 1);
+    advance(256);
+    EXPECT_EQ(demo_steps, 2);  // every 128 ticks
+    dg_wb(DEMO_FAST, 1);
+    advance(32);
+    EXPECT_EQ(demo_steps, 4);  // every 16
+    dg_ww(CURSOR_X, 10);
+    dg_ww(CURSOR_Y, 10);
+    dg_ww(CURSOR_GOAL_X, 12);
+    dg_ww(CURSOR_GOAL_Y, 9);
+    advance(3);
+    EXPECT_EQ(dg_rw(CURSOR_X), 12);
+    EXPECT_EQ(dg_rw(CURSOR_Y), 9);
+    EXPECT_EQ(dg_rb(CURSOR_MOVED), 1);
+}
+
+TEST_F(Timer, KeysSteerThePointerByTheImagesSteps) {
+    dg_wb(CURSOR_KEYS_ON, 1);
+    dg_ww(CURSOR_X, 100);
+    dg_ww(CURSOR_Y, 100);
+    dg_wb(CURSOR_KEY_DX, 0xFF);
+    dg_wb(CURSOR_KEY_DY, 1);
+    advance(2);
+    EXPECT_EQ(dg_rw(CURSOR_X), 92);   // step -4 twice
+    EXPECT_EQ(dg_rw(CURSOR_Y), 106);  // step 3 twice
+    dg_ww(0x4740, 1);  // key directions ignored
+    advance(1);
+    EXPECT_EQ(dg_rw(CURSOR_X), 92);
+    dg_ww(0x4740, 0);
+    dg_wb(CURSOR_KEYS_ON, 0x80);  // negative: not steerable
+    advance(1);
+    EXPECT_EQ(dg_rw(CURSOR_X), 92);
+}
+
+TEST_F(Timer, SameTickCallsFireByPriorityThenInsertionOrder) {
+    dg_ww(0x8EF6, 10);
+    tq_schedule_call(1, 5);
+    dg_ww(0x8EF6, 5);
+    tq_schedule_call(2, 5);
+    dg_ww(0x8EF6, 10);
+    tq_schedule_call(3, 5);
+    tq_schedule_call(4, 2);
+    tq_schedule_call(5, 0);  // goes last, behind everything already queued
+    EXPECT_EQ(tq_insert(1, 1), -1);  // five records, all taken
+    tq_fire_due();
+    EXPECT_TRUE(fired.empty());
+    advance(2);
+    tq_fire_due();
+    EXPECT_EQ(fired, (std::vector<int16_t>{4}));
+    advance(3);
+    tq_fire_due();
+    EXPECT_EQ(fired, (std::vector<int16_t>{4, 1, 3, 2, 5}));
+    EXPECT_EQ(dg_rsw(TQ_FIRST), -1);
+    EXPECT_EQ(int32_t(dg_rdw(TQ_FIRST_DUE)), TQ_NONE_DUE);
+    // every record is back on the free list
+    for (int i = 0; i < 5; i++) EXPECT_GE(tq_insert(1, 1), 0);
+}
+
+TEST_F(Timer, FullQueueChangesNothing) {
+    for (int i = 0; i < 5; i++) tq_insert(int16_t(i + 1), 1);
+    std::vector<uint8_t> before(&mem[DGROUP_LINEAR + TQ_FIRST], &mem[DGROUP_LINEAR + TQ_RECORDS + 90]);
+    EXPECT_EQ(tq_insert(3, 7), -1);
+    std::vector<uint8_t> after(&mem[DGROUP_LINEAR + TQ_FIRST], &mem[DGROUP_LINEAR + TQ_RECORDS + 90]);
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(Timer, CancelledCallsStayQueuedButDoNotFire) {
+    tq_schedule_call(7, 3);
+    tq_schedule_call(8, 3);
+    tq_schedule_call(7, 4);
+    tq_cancel_call(7);
+    advance(4);
+    tq_fire_due();
+    EXPECT_EQ(fired, (std::vector<int16_t>{8}));
+    EXPECT_EQ(dg_rsw(TQ_FIRST), -1);
+}
+
+TEST_F(Timer, RemoveFromTheMiddleKeepsBothEnds) {
+    int16_t a = tq_insert(1, 1), b = tq_insert(2, 1), c = tq_insert(3, 1);
+    tq_remove(b);
+    EXPECT_EQ(dg_rsw(TQ_FIRST), a);
+    EXPECT_EQ(dg_rsw(TQ_LAST), c);
+    tq_remove(a);
+    EXPECT_EQ(dg_rsw(TQ_FIRST), c);
+    EXPECT_EQ(dg_rdw(TQ_FIRST_DUE), 3u);
+    EXPECT_EQ(dg_rsw(TQ_FREE), a);
+}
+
+TEST_F(Timer, ACircularQueueIsCorruptMemory) {
+    tq_insert(5, 1);
+    tq_insert(6, 1);
+    // the last record's earlier link points back at itself
+    int16_t last = dg_rsw(TQ_LAST);
+    dg_ww(uint16_t(TQ_RECORDS + 18 * last + TQ_EARLIER), uint16_t(last));
+    dg_wdw(uint16_t(TQ_RECORDS + 18 * last + TQ_DUE), 1000);
+    EXPECT_EXIT(
+        {
+            modules.fatal_message = [](uint16_t) -> uint16_t {
+                fprintf(stderr, "message shown\n");
+                return 1;
+            };
+            tq_insert(3, 1);
+        },
+        ::testing::ExitedWithCode(0), "message shown");
+}
+
+TEST_F(Timer, ExitDuringTheDemoShowsTheEndText) {
+    EXPECT_EXIT(
+        {
+            dg_ww(DEMO_RUNNING, 98);
+            modules.fatal_message = [](uint16_t t) -> uint16_t {
+                char b[64];
+                dg_text(t, b, sizeof b);
+                fprintf(stderr, "shown: %s demo_running %d\n", b, dg_rsw(DEMO_RUNNING));
+                return 1;
+            };
+            platform_exit();
+        },
+        ::testing::ExitedWithCode(0), "shown: The demo is over. demo_running 0");
+}
+
+// The demo folder's start-up reaches the end of every step that exists.
+TEST(PlatformStart, DemoImageStartsUp) {
+    test::load_demo_image();
+    host_time_reset();
+    modules_init();
+    const char* argv[] = {"tqport", "NoMouse", "demo", "10", "1"};
+    platform_main_init(5, argv);
+    EXPECT_EQ(dg_rw(0x0262), 0);   // mouse_wanted
+    EXPECT_EQ(dg_rw(0x8BCE), 1);   // demo_switch
+    EXPECT_EQ(platform_archive_mode(), 1);
+    EXPECT_EQ(lin_rb(0x0410) & 0x30, 0x20);
+    EXPECT_EQ(dg_rw(0x0044), 1);   // platform_on
+    EXPECT_EQ(dg_rw(0x0048), 1);   // video_active
+    EXPECT_EQ(dg_rw(0x8ACC), 20);
+    EXPECT_EQ(host_time().pit_div, 16384u);
+    EXPECT_EQ(dg_rdw(0x7AAA), 0xF000FEA5u);
+    uint32_t arena = dg_rfar(0x6CD0), work = dg_rfar(0x7564);
+    EXPECT_EQ(far_seg(arena), 0x5E97);
+    EXPECT_NE(work, 0u);
+    EXPECT_EQ(mem_rw(far_seg(work), uint16_t(far_off(work) - 2)), 18000);
+    timer_restore();
+    EXPECT_EQ(host_time().pit_div, 65536u);
+    EXPECT_EQ(dg_rw(0x0044), 0);
+}
+
+}  // namespace
