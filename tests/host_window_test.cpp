@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -13,6 +14,15 @@
 #include "test_support.h"
 
 namespace {
+
+// The window tests open SDL in this process: headless drivers, set before
+// anything reads the environment (SDL keeps its own copy of it). An
+// explicit setting from outside is kept.
+const bool headless_drivers = [] {
+    setenv("SDL_VIDEO_DRIVER", "dummy", 0);
+    setenv("SDL_AUDIO_DRIVER", "dummy", 0);
+    return true;
+}();
 
 // SDL scan codes of the keys used here (SDL's own numbering, which the
 // window delivers).
