@@ -208,4 +208,15 @@ TEST_F(Snapshots, OnlyPresentedFramesAreCaptured) {
     EXPECT_EQ(run_for(1000), 2);
 }
 
+TEST_F(Snapshots, AnEmptyFolderSettingWritesNothing) {
+    const char* root_snap = "/snap0000.bmp";
+    ASSERT_FALSE(exists(root_snap)) << "left over from elsewhere";
+    host_set_snapshot_env("", nullptr);
+    changes = true;
+    EXPECT_EQ(run_for(100), 0);
+    bool wrote_to_root = exists(root_snap);
+    if (wrote_to_root) remove(root_snap);
+    EXPECT_FALSE(wrote_to_root);
+}
+
 }  // namespace

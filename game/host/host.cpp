@@ -67,7 +67,9 @@ void make_texture() {
 void snapshot_config(const char* dir, const char* ms) {
     snap.env_read = true;
     SDL_free(snap.dir);
-    snap.dir = dir ? SDL_strdup(dir) : nullptr;  // kept for the whole run
+    // DIFFERS: an empty TQ_SNAPSHOT_DIR means no folder, not the root
+    // folder that "%s/snap%04d.bmp" would make of it.
+    snap.dir = dir && *dir ? SDL_strdup(dir) : nullptr;  // kept for the whole run
     snap.interval_ns = SNAPSHOT_DEFAULT_NS;
     if (ms) {
         char* end = nullptr;
