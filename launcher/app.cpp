@@ -4,6 +4,7 @@
 #include <wx/app.h>
 
 #include "frame.h"
+#include "settings.h"
 
 class LauncherApp : public wxApp {
 public:
@@ -24,6 +25,11 @@ public:
         auto* frame = new LauncherFrame();
         frame->Show();
         return true;
+    }
+
+    int OnExit() override {
+        CloseAppSettings();
+        return wxApp::OnExit();
     }
 };
 

@@ -481,7 +481,9 @@ void LauncherFrame::Play() {
         Fail(W(launch::NotThereMessage(r.program)));
         return;
     }
-    if (!folder_status_.complete()) return;  // the status line says what is missing
+    // DIFFERS: a folder that lost its files since Play was enabled starts
+    // nothing; the refreshed status line says what is missing.
+    if (!folder_status_.complete()) return;
 
     r.game_dir = launch::GameDirectory(U(folder_->GetValue()), folder_status_,
                                        cars_->GetSelection() == 1);

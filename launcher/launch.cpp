@@ -16,6 +16,8 @@ std::string GameDirectory(const std::string& folder_field, const folder::Status&
     if (special_cars && status.has_datadisk())
         return paths::Utf8(paths::StripTrailingSeparators(status.datadisk));
     if (folder_field.empty()) return folder_field;
+    // DIFFERS: the field is passed as an absolute path; the game starts in
+    // its own folder, where a relative one would name another place.
     return paths::Utf8(
         paths::StripTrailingSeparators(paths::Absolute(paths::FromUtf8(folder_field))));
 }

@@ -22,8 +22,9 @@ std::string SizeEntryText(int entry) {
 
 namespace {
 
-// One "%d" as sscanf reads it (leading white space, an optional sign, digits),
-// but failing on overflow instead of leaving it undefined.
+// One "%d" as sscanf reads it (leading white space, an optional sign, digits).
+// DIFFERS: a number that doesn't fit an int fails (the window is centred)
+// where sscanf's result would be undefined.
 bool ReadInt(const char*& p, const char* end, int& value) {
     while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
     if (p < end && *p == '+') {

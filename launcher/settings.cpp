@@ -76,10 +76,16 @@ wxString SettingsFile() {
     return name.GetFullPath();
 }
 
-Settings& AppSettings() {
-    static Settings settings(SettingsFile());
-    return settings;
+namespace {
+std::unique_ptr<Settings> g_settings;
 }
+
+Settings& AppSettings() {
+    if (!g_settings) g_settings = std::make_unique<Settings>(SettingsFile());
+    return *g_settings;
+}
+
+void CloseAppSettings() { g_settings.reset(); }
 
 StartChoices LoadStart(const Settings& s) {
     StartChoices c;

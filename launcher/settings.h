@@ -43,8 +43,10 @@ private:
 // settings.ini in the "Tarmaq" folder of the user's configuration directory
 // ($XDG_CONFIG_HOME, by default ~/.config, on Linux).
 wxString SettingsFile();
-// The launcher's one settings object, created on first use.
+// The launcher's one settings object, created on first use and closed by
+// CloseAppSettings while the toolkit is still up (at the application's exit).
 Settings& AppSettings();
+void CloseAppSettings();
 
 // Typed groups.
 struct StartChoices {

@@ -193,7 +193,20 @@ public:
     }
     bool WaitWindow() {
         if (pid_ <= 0) return false;
-        if (!Poll([&] { return !Windows("Tarmaq").empty(); }, 30)) return false;
+        int status = 0;
+        const bool shown = Poll([&] {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return true;  // gone: no point waiting
+            }
+            return !Windows("Tarmaq").empty();
+        }, 30);
+        if (!shown || exited_) {
+            ADD_FAILURE() << (exited_ ? "the launcher ended with status " +
+                                            std::to_string(WEXITSTATUS(status))
+                                      : std::string("no window"));
+            return false;
+        }
         frame = Windows("Tarmaq").front();
         return true;
     }
