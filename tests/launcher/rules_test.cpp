@@ -293,8 +293,8 @@ namespace {
 class TempDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tarmaq-rules-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (fs::temp_directory_path() / "tarmaq-rules-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root = tmpl;
     }
     void TearDown() override { fs::remove_all(root); }

@@ -92,8 +92,8 @@ void WriteFile(const fs::path& p, const std::string& text) {
 class Sandbox {
 public:
     Sandbox() {
-        char tmpl[] = "/tmp/tarmaq-window-XXXXXX";
-        if (!mkdtemp(tmpl)) std::abort();
+        std::string tmpl = (fs::temp_directory_path() / "tarmaq-window-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
         root = tmpl;
         config = root / "config";
         game = root / "My \"Games\"" / "tq 1";
@@ -262,19 +262,15 @@ public:
     void Shot(const std::string& name, const std::string& wid = "") const {
         if (g_shots.empty()) return;
         fs::create_directories(g_shots);
-        const std::string cmd =
-            Quote(g_import) + " -silent -window " + (wid.empty() ? frame : wid) + " ppm:-";
-        std::string last = Run(cmd);
+        const std::string capture = Quote(g_import) + " -silent -window " + (wid.empty() ? frame : wid);
+        std::string last = Run(capture + " ppm:-");
         Poll([&] {
-            std::string now = Run(cmd);
+            std::string now = Run(capture + " ppm:-");
             const bool same = !now.empty() && now == last;
             last = std::move(now);
             return same;
         }, 5);
-        const std::string ppm = (fs::path(g_shots) / (name + ".ppm")).string();
-        WriteFile(ppm, last);
-        Run("convert " + Quote(ppm) + " " + Quote((fs::path(g_shots) / (name + ".png")).string()));
-        fs::remove(ppm);
+        Run(capture + " " + Quote((fs::path(g_shots) / (name + ".png")).string()));
     }
 
     std::map<std::string, int> Geometry() const {
