@@ -96,7 +96,7 @@ public:
         if (!mkdtemp(tmpl.data())) std::abort();
         root = tmpl;
         config = root / "config";
-        game = root / "My \"Games\"" / "tq 1";
+        game = root / "My \"Games\"" / "tq 1 Stra\xC3\x9F" "e";
         for (const char* f : {"TQ.EXE", "LIB1", "LIB2", "HOT_DATA", "DURIRO1.SAV"})
             WriteFile(game / f, "x");
         program = root / "bin dir" / "tqport";
