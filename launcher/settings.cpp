@@ -29,7 +29,12 @@ Settings::Settings(const wxString& file) : file_(file) {
         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvAuto());
 }
 
-Settings::~Settings() = default;
+Settings::~Settings() {
+    // The configuration flushes once more when it goes; that must stay as
+    // quiet as every other write.
+    wxLogNull quiet;
+    config_.reset();
+}
 
 long Settings::ReadInt(const wxString& group, const wxString& key, long def) const {
     long value = def;

@@ -243,30 +243,38 @@ TEST_F(Vga, ModeSetResetsTheCard) {
 }
 
 TEST_F(Vga, SplitScreenAsVgaAndAsEga) {
-    dg_ww(VGA_COMPAT, 1);
-    ega_set_split(99);
-    EXPECT_EQ(vga.crtc[0x18], 199);
-    EXPECT_EQ(ega_get_line_compare(), 100);
-    EXPECT_EQ(vga.crtc[0x07], 0x0F);  // bit 4 cleared, the others kept
-    EXPECT_EQ(vga.crtc[0x09], 0x80);  // bit 6 cleared, the others kept
-    EXPECT_TRUE(host_in_vretrace());  // the change waited for the retrace
-    ega_set_split(-1);
-    EXPECT_EQ(ega_get_line_compare(), 200);
-    EXPECT_EQ(vga.crtc[0x07], 0x1F);
-    EXPECT_EQ(vga.crtc[0x09], 0xC0);
-    ega_set_split(300);  // beyond the screen: no 100 added; 300 = 0x12C
-    EXPECT_EQ(vga.crtc[0x18], 0x2C);
-    EXPECT_EQ(vga.crtc[0x07], 0x1F);
-    EXPECT_EQ(ega_get_line_compare(), 151);
-
-    dg_ww(VGA_COMPAT, 0);
-    vga_outw(VGA_CRTC_INDEX, 0x0009);
-    ega_set_split(99);
-    EXPECT_EQ(vga.crtc[0x07], 0x01);
-    EXPECT_EQ(ega_get_line_compare(), 50);
-    ega_set_split(-1);
-    EXPECT_EQ(vga.crtc[0x07], 0x11);
-    EXPECT_EQ(ega_get_line_compare(), 200);  // line 0x1FF: row 256, at most 200
+    // CRTC 7 bit 4 is line compare bit 8, CRTC 9 bit 6 bit 9 (VGA); the
+    // registers start with the opposite bits so that every change shows.
+    struct scase {
+        uint16_t compat;
+        int16_t line;
+        uint8_t reg7_before, reg9_before;
+        uint8_t want_18, want_7, want_9;
+        int want_row;
+    };
+    const scase cases[] = {
+        // VGA: a line of 200 or less is counted 100 further on
+        {1, 99, 0x1F, 0xC0, 199, 0x0F, 0x80, 100},
+        {1, 200, 0x0F, 0xC0, 0x2C, 0x1F, 0x80, 151},  // 300: bit 8
+        {1, 201, 0x1F, 0xC0, 0xC9, 0x0F, 0x80, 101},  // beyond: as given
+        {1, 600, 0x1F, 0x80, 0x58, 0x0F, 0xC0, 200},  // 0x258: bit 9
+        {1, -1, 0x0F, 0x80, 0xFF, 0x1F, 0xC0, 200},   // no split: bits set, others kept
+        // EGA: register 7 written whole, register 9 untouched
+        {0, 99, 0xFF, 0x00, 99, 0x01, 0x00, 50},
+        {0, 300, 0x00, 0x00, 0x2C, 0x11, 0x00, 151},
+        {0, -1, 0x00, 0x00, 0xFF, 0x11, 0x00, 200},  // line 0x1FF: row 256, at most 200
+    };
+    for (const auto& c : cases) {
+        dg_ww(VGA_COMPAT, c.compat);
+        vga_outw(VGA_CRTC_INDEX, uint16_t(c.reg7_before << 8 | 0x07));
+        vga_outw(VGA_CRTC_INDEX, uint16_t(c.reg9_before << 8 | 0x09));
+        ega_set_split(c.line);
+        EXPECT_EQ(vga.crtc[0x18], c.want_18) << "compat " << c.compat << " line " << c.line;
+        EXPECT_EQ(vga.crtc[0x07], c.want_7) << "compat " << c.compat << " line " << c.line;
+        EXPECT_EQ(vga.crtc[0x09], c.want_9) << "compat " << c.compat << " line " << c.line;
+        EXPECT_EQ(ega_get_line_compare(), c.want_row) << "compat " << c.compat << " line " << c.line;
+        EXPECT_TRUE(host_in_vretrace());  // the change waited for the retrace
+    }
 }
 
 TEST_F(Vga, ShowPageMovesTheStartAddress) {
@@ -275,6 +283,10 @@ TEST_F(Vga, ShowPageMovesTheStartAddress) {
     EXPECT_TRUE(host_in_vretrace());
     ega_show_page(9);  // (9 * 32) mod 256 = 0x20
     EXPECT_EQ(ega_get_start(), 0x2000);
+    ega_show_page(0x4000001);  // (page * 32) mod 256, whatever the page
+    EXPECT_EQ(ega_get_start(), 0x2000);
+    ega_show_page(-1);
+    EXPECT_EQ(ega_get_start(), 0xE000);
     ega_show_page(0);
     EXPECT_EQ(ega_get_start(), 0);
 }

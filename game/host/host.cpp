@@ -5,6 +5,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -62,18 +63,26 @@ void make_texture() {
     if (texture) SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST);
 }
 
-void snapshot_if_due() {
-    if (!snap.env_read) {
-        snap.env_read = true;
-        const char* dir = SDL_getenv("TQ_SNAPSHOT_DIR");
-        snap.dir = dir ? SDL_strdup(dir) : nullptr;  // kept for the whole run
-        if (const char* ms = SDL_getenv("TQ_SNAPSHOT_MS")) {
-            char* end = nullptr;
-            long long v = SDL_strtoll(ms, &end, 10);
-            // the interval in ms; 0 or garbage keeps the default
-            if (end != ms && *end == 0 && v > 0 && v <= INT64_MAX / 1000000) snap.interval_ns = v * 1000000;
-        }
+// The snapshot settings from the texts of TQ_SNAPSHOT_DIR and TQ_SNAPSHOT_MS.
+void snapshot_config(const char* dir, const char* ms) {
+    snap.env_read = true;
+    SDL_free(snap.dir);
+    // DIFFERS: an empty TQ_SNAPSHOT_DIR means no folder, not the root
+    // folder that "%s/snap%04d.bmp" would make of it.
+    snap.dir = dir && *dir ? SDL_strdup(dir) : nullptr;  // kept for the whole run
+    snap.interval_ns = SNAPSHOT_DEFAULT_NS;
+    if (ms) {
+        char* end = nullptr;
+        long long v = SDL_strtoll(ms, &end, 10);
+        // the interval in ms; 0 or garbage keeps the default
+        if (end != ms && *end == 0 && v > 0 && v <= INT64_MAX / 1000000) snap.interval_ns = v * 1000000;
     }
+    snap.taken_any = false;
+    snap.counter = 0;
+}
+
+void snapshot_if_due() {
+    if (!snap.env_read) snapshot_config(SDL_getenv("TQ_SNAPSHOT_DIR"), SDL_getenv("TQ_SNAPSHOT_MS"));
     if (!snap.dir) return;
     int64_t now = int64_t(host_now_ns());
     if (snap.taken_any && now - snap.last_ns < snap.interval_ns) return;
@@ -102,9 +111,9 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     }
     sdl_started = true;
     host_set_game_dir(dir);
-    if (scale <= 0) scale = DEFAULT_SCALE;
-    if (!SDL_CreateWindowAndRenderer("Tarmaq", scale * HOST_FRAME_W, scale * HOST_FRAME_W * 3 / 4,
-                                     SDL_WINDOW_RESIZABLE, &window, &renderer)) {
+    int w, h;
+    host_window_size(scale, &w, &h);
+    if (!SDL_CreateWindowAndRenderer("Tarmaq", w, h, SDL_WINDOW_RESIZABLE, &window, &renderer)) {
         fprintf(stderr, "window/renderer failed: %s\n", SDL_GetError());
         return false;
     }
@@ -118,6 +127,14 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     // synthesis exists; an audio failure is reported and play goes on silently.
     host_clock_start();
     return true;
+}
+
+void host_window_size(int scale, int* w, int* h) {
+    // DIFFERS: a scale whose window width would not fit an int also gets
+    // the default size; the product would overflow into a nonsense size.
+    if (scale <= 0 || scale > INT_MAX / HOST_FRAME_W) scale = DEFAULT_SCALE;
+    *w = scale * HOST_FRAME_W;
+    *h = scale * (HOST_FRAME_W * 3 / 4);  // 4:3; scale * 320 * 3 overflows first
 }
 
 void host_shutdown() {
@@ -239,3 +256,23 @@ void host_fatal(const char* fmt, ...) {
     host_shutdown();
     exit(3);
 }
+
+bool host_window_state(int* w, int* h, bool* fullscreen) {
+    if (!window || !SDL_GetWindowSize(window, w, h)) return false;
+    *fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return true;
+}
+
+void host_queue_key_event(int sdl_scancode, bool down, bool alt, bool repeat) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+    e.key.windowID = window ? SDL_GetWindowID(window) : 0;
+    e.key.scancode = SDL_Scancode(sdl_scancode);
+    e.key.mod = alt ? SDL_KMOD_LALT : SDL_KMOD_NONE;
+    e.key.down = down;
+    e.key.repeat = repeat;
+    SDL_PushEvent(&e);
+}
+
+void host_set_snapshot_env(const char* dir, const char* ms) { snapshot_config(dir, ms); }

@@ -10,6 +10,9 @@
 // --- start and end ----------------------------------------------------------
 bool host_init(const char* game_dir, int scale, bool fullscreen);
 void host_shutdown();
+// The window size host_init asks for at a scale: scale * 320 by
+// scale * 240, or 960 by 720 for a scale of 0 or less.
+void host_window_size(int scale, int* w, int* h);
 
 // --- presentation and the pump -----------------------------------------------
 constexpr int HOST_FRAME_W = 320, HOST_FRAME_H = 200;
@@ -76,3 +79,13 @@ uint64_t host_now_ns();
 // Back to the state of process start (divisor 16384, no tick handler,
 // emulated time 0) with the base at host time now. For tests.
 void host_time_reset();
+
+// --- seams for tests ----------------------------------------------------------
+// The window's size in pixels and whether it is full screen; false without
+// a window.
+bool host_window_state(int* w, int* h, bool* fullscreen);
+// Queues a key event as the window delivers it, for process_events.
+void host_queue_key_event(int sdl_scancode, bool down, bool alt, bool repeat);
+// Snapshots as if TQ_SNAPSHOT_DIR and TQ_SNAPSHOT_MS held these texts
+// (null: not set), starting afresh from snap0000.
+void host_set_snapshot_env(const char* dir, const char* ms);

@@ -234,7 +234,7 @@ void ega_set_split(int16_t line) {
 }
 
 void ega_show_page(int page) {
-    crtc_write(CRTC_START_HI, uint8_t(page * (PAGE_BYTES >> 8)));
+    crtc_write(CRTC_START_HI, uint8_t(unsigned(page) * (PAGE_BYTES >> 8)));  // modulo 256, no int overflow
     crtc_write(CRTC_START_LO, 0);
     vga_wait_retrace_edge();
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -168,7 +169,9 @@ TEST(AskKeyRules, WhatAPressDoes) {
         SCOPED_TRACE(c.code);
         const Verdict v = keys::Judge(c.special, c.code);
         EXPECT_EQ(v.kind, c.kind);
-        if (c.kind == Verdict::kAccept) EXPECT_EQ(v.code, c.want_code);
+        if (c.kind == Verdict::kAccept) {
+            EXPECT_EQ(v.code, c.want_code);
+        }
         EXPECT_EQ(v.message, c.message);
     }
 }
@@ -214,6 +217,7 @@ TEST(AskKeyRules, ScancodeFromWindowsFlags) {
 namespace {
 
 struct Asker {
+    explicit Asker(std::vector<bool> a = {}) : answers(std::move(a)) {}
     std::vector<bool> answers;
     std::vector<std::string> asked;
     keys::Ask fn() {
@@ -230,7 +234,7 @@ constexpr int kGas = 0, kShift = 4, kGearUp = 5, kSound = 7;
 }  // namespace
 
 TEST(Rebind, SpaceToGasAsksAndMovesTheKey) {
-    Asker ask{{true}};
+    Asker ask({true});
     const auto next = keys::Rebind(keys::DefaultCodes(), kGas, 0x39, ask.fn());
     ASSERT_TRUE(next);
     ASSERT_EQ(ask.asked.size(), 1u);
@@ -244,7 +248,7 @@ TEST(Rebind, SpaceToGasAsksAndMovesTheKey) {
 }
 
 TEST(Rebind, NoLeavesEverythingAsItWas) {
-    Asker ask{{false}};
+    Asker ask({false});
     EXPECT_FALSE(keys::Rebind(keys::DefaultCodes(), kGas, 0x39, ask.fn()));
     EXPECT_EQ(ask.asked.size(), 1u);
 }
@@ -254,11 +258,11 @@ TEST(Rebind, NoAfterYesUndoesTheYes) {
     keys::Codes now = keys::DefaultCodes();
     now[kGearUp] = 0x30;
     now[kSound] = 0x30;
-    Asker ask{{true, false}};
+    Asker ask({true, false});
     EXPECT_FALSE(keys::Rebind(now, kGas, 0x30, ask.fn()));
     EXPECT_EQ(ask.asked.size(), 2u);
 
-    Asker yes{{true, true}};
+    Asker yes({true, true});
     const auto next = keys::Rebind(now, kGas, 0x30, yes.fn());
     ASSERT_TRUE(next);
     EXPECT_EQ((*next)[kGas], 0x30);
@@ -340,7 +344,9 @@ TEST_F(FolderCheck, RequiredFilesTable) {
         const folder::Status s = folder::Inspect(dir);
         EXPECT_EQ(s.missing, c.missing);
         EXPECT_EQ(s.complete(), c.missing.empty());
-        if (c.missing.empty()) EXPECT_EQ(s.special_edition, c.special);
+        if (c.missing.empty()) {
+            EXPECT_EQ(s.special_edition, c.special);
+        }
         EXPECT_FALSE(s.has_datadisk());
     }
 }
