@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -160,6 +161,53 @@ TEST_F(DosFiles, WritesFromImageAndVideoMemory) {
     EXPECT_EQ(dos_remove("OUT.SAV"), -1);
     EXPECT_EQ(dg_rb(CRT_DOSERRNO), 2);
     vga_mode_0d();
+}
+
+// A write after a read continues where the read stopped, and a read after a
+// write where the write stopped, as on DOS.
+TEST_F(DosFiles, ReadsAndWritesShareOnePosition) {
+    file("S", 10);  // bytes 1, 8, 15, ...
+    uint16_t h, n;
+    ASSERT_EQ(dos_open("S", 2, &h), 0);
+    ASSERT_EQ(dos_read(h, far_ptr(0x5000, 0), 3, &n), 0);
+    mem_write(0x5000, 0x10, "xy", 2);
+    ASSERT_EQ(dos_write(h, far_ptr(0x5000, 0x10), 2, &n), 0);
+    ASSERT_EQ(dos_read(h, far_ptr(0x5000, 0x20), 1, &n), 0);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(mem_rb(0x5000, 0x20), uint8_t(5 * 7 + 1));
+    ASSERT_EQ(dos_close(h), 0);
+    std::vector<uint8_t> want(10);
+    for (size_t i = 0; i < 10; i++) want[i] = uint8_t(i * 7 + 1);
+    want[3] = 'x';
+    want[4] = 'y';
+    FILE* f = fopen(dir.file("S").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> got(16);
+    got.resize(fread(got.data(), 1, got.size(), f));
+    fclose(f);
+    EXPECT_EQ(got, want);
+}
+
+// The host refusing the close (the descriptor is gone under the stream)
+// gives code 5 with the error variables set, and the handle is free anyway.
+TEST_F(DosFiles, AFailedCloseIsReportedAndStillFreesTheHandle) {
+    uint16_t h;
+    ASSERT_EQ(dos_creat("GONE", 0, &h), 0);
+    std::string target = std::filesystem::canonical(dir.file("GONE")).string();
+    int fd = -1;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        auto link = std::filesystem::read_symlink(e.path(), ec);
+        if (!ec && link.string() == target) fd = std::stoi(e.path().filename().string());
+    }
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(close(fd), 0);
+    dg_ww(CRT_DOSERRNO, 0);
+    EXPECT_EQ(dos_close(h), DOSERR_ACCESS);
+    EXPECT_EQ(dg_rb(CRT_DOSERRNO), 5);
+    EXPECT_EQ(dg_rw(CRT_ERRNO), 13);  // the demo image's errmap[5]
+    EXPECT_EQ(dos_handle_state(h), 0u);
+    EXPECT_EQ(dos_close(h), DOSERR_BAD_HANDLE);
 }
 
 // A full disk, made with a file-size limit: the write reports code 5 and

@@ -71,9 +71,21 @@ TEST_F(DosMem, HugeRequestsGoToTheNearHeapOrFail) {
     test::load_demo_image();
     dos_init();
     dg_ww(BRK_LAST, 0x62EE);  // break table full: no far segment
+    dg_ww(HEAP_GROW_STEP, 2048);
     uint32_t p = crt_fmalloc(20);
-    EXPECT_EQ(far_seg(p), DGROUP_SEG);
-    EXPECT_GE(far_off(p), 0x9910);
+    // The near heap starts at the break 0x9910 with a free block of 0 and
+    // ends at 0x9914, but the break moved by 5 to 0x9915: the search covers
+    // the odd byte with a used block (grow by 3 to 0x9918), then grows to
+    // the next multiple of 2048 that holds 20 bytes and a header (0xA000).
+    EXPECT_EQ(p, far_ptr(DGROUP_SEG, 0x9918));
+    EXPECT_EQ(dg_rw(NHEAP_HDR), 0x9910);
+    EXPECT_EQ(dg_rw(0x9910), 1);        // the empty first block, still free
+    EXPECT_EQ(dg_rw(0x9912), 2);        // the cover of the foreign byte
+    EXPECT_EQ(dg_rw(0x9916), 20);       // the block handed out
+    EXPECT_EQ(dg_rw(0x992C), (0x9FFE - 0x992E) | 1);  // the rest, free
+    EXPECT_EQ(dg_rw(0x9FFE), 0xFFFE);
+    EXPECT_EQ(dg_rw(NHEAP_HDR + 6), 0xA000);
+    EXPECT_EQ(dg_rw(BRK_TABLE), 0xA000);
 }
 
 TEST_F(DosMem, FreedNeighboursAreMergedByALaterSearch) {

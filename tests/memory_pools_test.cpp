@@ -61,6 +61,7 @@ TEST_F(Arena, LowLinearBlocksMoveTheLowStacksBase) {
 
 TEST_F(Arena, VideoPoolsFillInPlaneOrder) {
     uint8_t pool = 9;
+    dg_ww(0x4C14, 0);  // vram_pool_base
     EXPECT_EQ(vram_pool_alloc(31999, &pool), far_ptr(0xA000, 32000));
     EXPECT_EQ(pool, 0);
     EXPECT_EQ(vram_pool_alloc(2, &pool), far_ptr(0xA000, 32000));
@@ -70,6 +71,19 @@ TEST_F(Arena, VideoPoolsFillInPlaneOrder) {
     for (int i = 2; i < 4; i++) vram_pool_alloc(31990, &pool);
     EXPECT_EQ(vram_pool_alloc(31990, &pool), 0u);
     EXPECT_EQ(pool, 255);
+}
+
+// The demo image parks pictures above the four screen pages (0x2000 apart,
+// 8000 bytes each) and inside the video segment.
+TEST_F(Arena, DemoPoolsLieAboveTheScreenPages) {
+    uint8_t pool = 9;
+    uint32_t first = vram_pool_alloc(100, &pool);
+    EXPECT_EQ(far_seg(first), 0xA000);
+    EXPECT_GE(far_off(first), 3 * 0x2000 + 8000);
+    uint32_t last = vram_pool_alloc(31999 - 100 - 1, &pool);
+    EXPECT_EQ(pool, 0);
+    EXPECT_GE(far_off(last), far_off(first));  // no wrap inside the pool
+    EXPECT_LE(uint32_t(far_off(last)) + 31999 - 100 - 1, 0x10000u);
 }
 
 TEST_F(Arena, RecordPoolsAreChainedInAddressOrder) {
@@ -113,6 +127,46 @@ TEST_F(Arena, BitmapsWithDataMaskOrBoth) {
     bitmap_alloc(16, 2, 2, 1, h);
     EXPECT_EQ(far_rdw(far_add(h, BM_MASK)), far_ptr(0xA000, 0x4000));
     EXPECT_EQ(far_rdw(far_add(h, BM_DATA)), 0u);
+}
+
+// The header's products are 16-bit words whatever the driver's numbers; a
+// shift count past the width leaves only the sign, as on the 8086.
+TEST_F(Arena, HeaderArithmeticStaysInSixteenBits) {
+    dg_ww(GFX_PLANES, 4);
+    dg_ww(GFX_PIXEL_SHIFT, 40);
+    uint32_t h = bitmap_alloc(0x4001, 1, 0, 1, 0);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(far_rw(far_add(h, BM_ROW_BYTES)), 1);  // 0x4000 >> 15, plus 1
+    EXPECT_EQ(far_rw(far_add(h, BM_SIZE)), 4);
+    // 40000 bytes a row, one row, 0xFFFF planes: the size keeps the low word
+    dg_ww(GFX_PLANES, 0xFFFF);
+    dg_ww(GFX_PIXEL_SHIFT, 0);
+    const uint16_t want = uint16_t(40000u * 0xFFFFu);
+    bitmap_alloc(int16_t(40000 - 65536), 1, 0, 1, h);
+    EXPECT_EQ(far_rw(far_add(h, BM_ROW_BYTES)), 40000);
+    EXPECT_EQ(far_rw(far_add(h, BM_SIZE)), want);
+    uint32_t m = bitmap_make(0, 0, int16_t(40000 - 65536), 1, 2);
+    ASSERT_NE(m, 0u);
+    EXPECT_EQ(far_rw(far_add(m, BM_SIZE)), want);
+}
+
+// A bitmap whose block would not fit a segment is no memory, not a small
+// block that the picture then overruns.
+TEST_F(Arena, BitmapsTooLargeForASegmentAreNoMemory) {
+    dg_ww(GFX_PLANES, 4);
+    dg_ww(GFX_PIXEL_SHIFT, 3);
+    struct row { int16_t width, height, mode; bool fits; };
+    const row rows[] = {
+        {640, 200, 0, true},   // 48 + 64000
+        {640, 200, 1, false},  // 48 + 64000 + 16000
+        {320, 500, 0, false},  // 80000 bytes of data: the size word wraps
+        {320, 500, 2, true},   // the mask alone: 48 + 20000
+    };
+    for (const row& r : rows) {
+        uint32_t h = bitmap_alloc(r.width, r.height, r.mode, 1, 0);
+        EXPECT_EQ(h != 0, r.fits) << r.width << "x" << r.height << " mode " << r.mode;
+        far_free(h);
+    }
 }
 
 TEST(OutOfMemory, ShowsTheImagesMessageAndExits) {

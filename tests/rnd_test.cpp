@@ -81,4 +81,27 @@ TEST(Rnd, SeedingDerivesTheOtherTwoStates) {
     EXPECT_EQ(dg_rsw(S2), 11147);
 }
 
+// Values out of range after the first step are stepped again with the
+// unsigned division, and a negative result goes back to the addition.
+TEST(Rnd, SeedingStepsOutOfRangeValuesAgain) {
+    struct row { int64_t seconds; int16_t s1, s2, s3; };
+    const row rows[] = {
+        // t = 176: G1 gives 171*176 = 30096 > 30000, stepped again:
+        // 171*(30096 % 177) - 2*(30096 / 177) = 171*6 - 340 = 686;
+        // G3 gives 170*176 = 29920, taken at once
+        {175, 176, 686, 29920},
+        // t = 177: G1 gives -2, +30269 = 30267 > 30000, stepped again:
+        // 171*0 - 2*171 = -342, +30269 = 29927;
+        // G3 gives 170*177 = 30090, stepped again: 170*8 - 63*169 = -9287,
+        // +30323 = 21036
+        {176, 177, 29927, 21036},
+    };
+    for (const row& r : rows) {
+        rnd_seed_from(r.seconds);
+        EXPECT_EQ(dg_rsw(S1), r.s1) << r.seconds;
+        EXPECT_EQ(dg_rsw(S2), r.s2) << r.seconds;
+        EXPECT_EQ(dg_rsw(S3), r.s3) << r.seconds;
+    }
+}
+
 }  // namespace

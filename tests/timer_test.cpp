@@ -1,6 +1,8 @@
 // Tick handlers, the timer queue and the platform's start and exit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "host/host.h"
@@ -35,6 +37,10 @@ struct Timer : ::testing::Test {
     void advance(int n) {
         for (int i = 0; i < n; i++) timer_isr();
     }
+    // passes of the input wait until nothing more is due
+    static void fire_all() {
+        for (int i = 0; i < 100 && tq_fire_due(); i++) {}
+    }
 };
 
 TEST_F(Timer, FourHundredTicksMakeAHundredSlowTicks) {
@@ -57,6 +63,100 @@ TEST_F(Timer, RaceHookRunsOnEveryFourthTickUnlessPaused) {
     dg_wb(RACING, 0);
     for (int i = 0; i < 8; i++) race_isr();
     EXPECT_EQ(race_steps, 3);
+}
+
+// The race hook runs on the tick on which tick_divider was 0 (the slow
+// tick), never on the three between.
+TEST_F(Timer, RaceHookRunsOnTheSlowTick) {
+    static std::vector<uint32_t> at;
+    at.clear();
+    modules.race_step = [] { at.push_back(dg_rdw(TICK_COUNT)); };
+    dg_wb(RACING, 1);
+    dg_wb(TICK_DIVIDER, 2);  // ticks 1 and 2 count it down; tick 3 is slow
+    for (int i = 0; i < 12; i++) race_isr();
+    EXPECT_EQ(at, (std::vector<uint32_t>{3, 7, 11}));
+    EXPECT_EQ(dg_rdw(CLOCK_TICKS), 3u);
+}
+
+uint64_t vnow;
+uint64_t virtual_now() { return vnow; }
+void virtual_sleep(uint64_t ns, bool) { vnow += ns; }
+
+// Entering the race puts race_isr on the clock and damps the vertical mouse
+// motion; leaving puts timer_isr back and undoes the damping.
+TEST_F(Timer, RaceEnterAndLeaveSwitchTheTickHandler) {
+    vnow = 5000000000;
+    host_set_clock(virtual_now, virtual_sleep);
+    host_time_reset();
+    host_set_pit_divisor(0x4000);
+    constexpr uint16_t MOUSE_PRESENT = 0x05F2, MOUSE_SCALE = 0x05E6;
+    dg_wb(MOUSE_PRESENT, 1);
+    dg_wb(RACING, 1);
+    for (uint16_t o : {0x4736, 0x4732, 0x0609}) dg_wb(o, 0x55);
+    dg_ww(0x4730, 0x5555);
+    dg_ww(0x060A, 0x5555);
+    dg_wdw(0x78E2, 0x55555555);
+    race_isr_enter();
+    for (uint16_t o : {0x4736, 0x4732, 0x0609}) EXPECT_EQ(dg_rb(o), 0) << o;
+    EXPECT_EQ(dg_rw(0x4730), 0);
+    EXPECT_EQ(dg_rw(0x060A), 0);
+    EXPECT_EQ(dg_rdw(0x78E2), 0u);
+    const uint16_t race_scale[4] = {0, 0, 1, 6};
+    for (int i = 0; i < 4; i++) EXPECT_EQ(dg_rw(uint16_t(MOUSE_SCALE + 2 * i)), race_scale[i]) << i;
+    // eight ticks of 16384 input clocks (13.73 ms each): two slow ones
+    host_busy_wait_ns(110000000);
+    EXPECT_EQ(dg_rdw(TICK_COUNT), 8u);
+    EXPECT_EQ(race_steps, 2);
+    race_isr_leave();
+    const uint16_t normal_scale[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; i++) EXPECT_EQ(dg_rw(uint16_t(MOUSE_SCALE + 2 * i)), normal_scale[i]) << i;
+    dg_ww(DEMO_RUNNING, 1);
+    host_busy_wait_ns(110000000);
+    EXPECT_EQ(dg_rdw(TICK_COUNT), 16u);
+    EXPECT_EQ(race_steps, 2);
+    EXPECT_EQ(demo_steps, 0);  // tick 16 is not a multiple of 128
+    host_time_reset();
+    host_set_clock(nullptr, nullptr);
+}
+
+// The joystick steers where it leaves its dead zone; a key's direction
+// stays on the axis where it is centred.
+TEST_F(Timer, JoystickSteersOutsideItsDeadZone) {
+    dg_wb(CURSOR_KEYS_ON, 1);
+    dg_wb(0x471D, 1);                      // joy_present
+    dg_ww(0x4722, uint16_t(-20));          // joy_left
+    dg_ww(0x4724, 20);                     // joy_right
+    dg_ww(0x4726, uint16_t(-20));          // joy_up
+    dg_ww(0x4728, 20);                     // joy_down
+    struct row { int16_t jx, jy; int8_t kx, ky; int16_t dx, dy; };
+    const row rows[] = {
+        {-21, 0, 0, 0, -4, 0},   // left of the dead zone
+        {21, 21, 0, 0, 4, 3},    // right and down
+        {-20, 20, 0, 0, 0, 0},   // on the limits: centred, no key: nothing
+        {0, -30, 1, 0, 4, -3},   // key right, stick up
+        {30, 0, -1, 1, 4, 3},    // the stick overrides the key's x only
+    };
+    for (const row& r : rows) {
+        dg_ww(CURSOR_X, 100);
+        dg_ww(CURSOR_Y, 100);
+        dg_wb(CURSOR_MOVED, 0);
+        dg_ww(0x4718, uint16_t(r.jx));
+        dg_ww(0x471A, uint16_t(r.jy));
+        dg_wb(CURSOR_KEY_DX, uint8_t(r.kx));
+        dg_wb(CURSOR_KEY_DY, uint8_t(r.ky));
+        advance(1);
+        EXPECT_EQ(dg_rsw(CURSOR_X), 100 + r.dx) << r.jx << "," << r.jy;
+        EXPECT_EQ(dg_rsw(CURSOR_Y), 100 + r.dy) << r.jx << "," << r.jy;
+        EXPECT_EQ(dg_rb(CURSOR_MOVED), r.dx || r.dy ? 1 : 0) << r.jx << "," << r.jy;
+    }
+    // in the demo the stick is not read
+    dg_ww(DEMO_RUNNING, 1);
+    dg_ww(0x4718, uint16_t(-50));
+    dg_wb(CURSOR_KEY_DX, 0);
+    dg_wb(CURSOR_KEY_DY, 0);
+    dg_ww(CURSOR_X, 100);
+    advance(1);
+    EXPECT_EQ(dg_rsw(CURSOR_X), 100);
 }
 
 TEST_F(Timer, DemoStepsAndPointerGlide) {
@@ -107,10 +207,10 @@ TEST_F(Timer, SameTickCallsFireByPriorityThenInsertionOrder) {
     tq_fire_due();
     EXPECT_TRUE(fired.empty());
     advance(2);
-    tq_fire_due();
+    fire_all();
     EXPECT_EQ(fired, (std::vector<int16_t>{4}));
     advance(3);
-    tq_fire_due();
+    fire_all();
     EXPECT_EQ(fired, (std::vector<int16_t>{4, 1, 3, 2, 5}));
     EXPECT_EQ(dg_rsw(TQ_FIRST), -1);
     EXPECT_EQ(int32_t(dg_rdw(TQ_FIRST_DUE)), TQ_NONE_DUE);
@@ -132,7 +232,7 @@ TEST_F(Timer, CancelledCallsStayQueuedButDoNotFire) {
     tq_schedule_call(7, 4);
     tq_cancel_call(7);
     advance(4);
-    tq_fire_due();
+    fire_all();
     EXPECT_EQ(fired, (std::vector<int16_t>{8}));
     EXPECT_EQ(dg_rsw(TQ_FIRST), -1);
 }
@@ -146,6 +246,35 @@ TEST_F(Timer, RemoveFromTheMiddleKeepsBothEnds) {
     EXPECT_EQ(dg_rsw(TQ_FIRST), c);
     EXPECT_EQ(dg_rdw(TQ_FIRST_DUE), 3u);
     EXPECT_EQ(dg_rsw(TQ_FREE), a);
+    int16_t d = tq_insert(4, 1);  // behind c
+    EXPECT_EQ(d, a);
+    tq_remove(d);
+    EXPECT_EQ(dg_rsw(TQ_LAST), c);
+    EXPECT_EQ(dg_rsw(int16_t(TQ_RECORDS + 18 * c + TQ_LATER)), -1);
+    tq_remove(c);
+    EXPECT_EQ(dg_rsw(TQ_FIRST), -1);
+    EXPECT_EQ(dg_rsw(TQ_LAST), -1);
+    EXPECT_EQ(int32_t(dg_rdw(TQ_FIRST_DUE)), TQ_NONE_DUE);
+}
+
+// The input wait runs one due call per pass: an animation that schedules
+// itself again with no delay runs once per pass, as long as it likes.
+TEST_F(Timer, OneDueCallPerPass) {
+    modules.anim_step = [](int16_t a) {
+        fired.push_back(a);
+        tq_schedule_call(a, 0);
+    };
+    modules.fatal_message = [](uint16_t) -> uint16_t {
+        fprintf(stderr, "taken for corrupt memory\n");
+        abort();
+    };
+    tq_schedule_call(9, 1);
+    EXPECT_FALSE(tq_fire_due());
+    advance(1);
+    for (int pass = 1; pass <= 5000; pass++) {
+        ASSERT_TRUE(tq_fire_due());
+        ASSERT_EQ(fired.size(), size_t(pass));
+    }
 }
 
 TEST_F(Timer, ACircularQueueIsCorruptMemory) {

@@ -36,8 +36,10 @@ void put_platform_tables(load_image& img) {
     for (int i = 0; i < DEMO_TQ_RECORDS; i++)
         put_word(img, uint16_t(TQ_RECORDS + 18 * i), i + 1 < DEMO_TQ_RECORDS ? uint16_t(i + 1) : 0xFFFF);
 
-    // pictures parked in video memory above the four screen pages
-    put_word(img, VRAM_POOL_BASE, 0);
+    // pictures parked in video memory above the four screen pages: pool
+    // addresses start at 32000 plus the base, and page 3 (0x6000, 8000
+    // bytes) ends at 0x7F40
+    put_word(img, VRAM_POOL_BASE, 0x7F40 - 32000);
     put_word(img, VRAM_POOL_SEG, 0xA000);
     for (int i = 0; i < 4; i++) put_word(img, uint16_t(VRAM_POOL_USED + 2 * i), 0);
 

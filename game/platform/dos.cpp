@@ -145,6 +145,10 @@ uint16_t dos_write(uint16_t handle, uint32_t src, uint16_t count, uint16_t* done
         set_dos_error(DOSERR_BAD_HANDLE);
         return DOSERR_BAD_HANDLE;
     }
+    // DOS writes where the last read stopped; a C stream switching from
+    // reading to writing must be positioned first (glibc forgives it, other
+    // run times do not).
+    fseek(f, 0, SEEK_CUR);
     uint16_t seg = far_seg(src), off = far_off(src);
     size_t put = 0;
     if (in_video(seg)) {

@@ -37,9 +37,16 @@ uint32_t fmalloc_far_only(uint16_t count) {
     return p;
 }
 
+// The shift count is the driver's word: a count of 15 or more leaves only
+// the sign, as the 8086's SAR by CL did (and C++ does not define for 32).
 uint16_t row_bytes(int16_t width) {
-    return uint16_t((int16_t(width - 1) >> dg_rw(GFX_PIXEL_SHIFT)) + 1);
+    uint16_t shift = dg_rw(GFX_PIXEL_SHIFT);
+    return uint16_t((int16_t(width - 1) >> (shift < 15 ? shift : 15)) + 1);
 }
+
+// The products of the header, kept to 16 bits as the DOS program's MUL did
+// (computed unsigned: in int they could overflow).
+uint16_t mul16(uint16_t a, uint16_t b) { return uint16_t(uint32_t(a) * b); }
 
 }  // namespace
 
@@ -202,7 +209,7 @@ void bitmap_init(uint32_t header, uint32_t data, uint32_t mask, int16_t width, i
     uint16_t bpr = row_bytes(width);
     far_ww(far_add(header, BM_WIDTH), uint16_t(width));
     far_ww(far_add(header, BM_HEIGHT), uint16_t(height));
-    far_ww(far_add(header, BM_SIZE), uint16_t(height * dg_rw(GFX_PLANES) * bpr));
+    far_ww(far_add(header, BM_SIZE), mul16(mul16(uint16_t(height), dg_rw(GFX_PLANES)), bpr));
     far_wdw(far_add(header, BM_DATA), data);
     far_wdw(far_add(header, BM_MASK), mask);
     far_ww(far_add(header, BM_ROW_BYTES), bpr);
@@ -218,15 +225,20 @@ uint32_t bitmap_make(uint32_t data, uint32_t mask, int16_t width, int16_t height
 uint32_t bitmap_alloc(int16_t width, int16_t height, int16_t mask_mode, uint8_t kind,
                       uint32_t header) {
     uint16_t bpr = row_bytes(width);
-    uint16_t plane = uint16_t(height * bpr);
-    uint16_t data_size = uint16_t(plane * dg_rw(GFX_PLANES));
+    uint16_t plane = mul16(uint16_t(height), bpr);
+    uint16_t data_size = mul16(plane, dg_rw(GFX_PLANES));
     const bool mask_only = (mask_mode & 2) != 0;  // mode 2
     const bool with_mask = mask_mode != 0 && !mask_only;
     if (header == 0) {
-        uint16_t bytes = mask_only   ? uint16_t(BM_HEADER_SIZE + plane)
-                         : with_mask ? uint16_t(BM_HEADER_SIZE + data_size + plane)
-                                     : uint16_t(BM_HEADER_SIZE + data_size);
-        header = fmalloc_far_only(bytes);
+        // DIFFERS: a bitmap too large for one segment is no memory; in 16 bits
+        // its size wrapped and it was drawn over the blocks after a small one.
+        uint64_t plane_full = uint64_t(uint16_t(height)) * bpr;
+        uint64_t data_full = plane_full * dg_rw(GFX_PLANES);
+        uint64_t bytes = mask_only   ? BM_HEADER_SIZE + plane_full
+                         : with_mask ? BM_HEADER_SIZE + data_full + plane_full
+                                     : BM_HEADER_SIZE + data_full;
+        if (bytes > 0xFFFF) return 0;
+        header = fmalloc_far_only(uint16_t(bytes));
         if (!header) return 0;
         uint32_t after = far_add(header, BM_HEADER_SIZE);
         far_wdw(far_add(header, BM_DATA), mask_only ? 0 : after);

@@ -316,15 +316,12 @@ void tq_cancel_call(int16_t arg) {
     }
 }
 
-void tq_fire_due() {
-    for (int steps = 0; dg_rsw(TQ_FIRST) >= 0 &&
-                        int32_t(dg_rdw(TICK_COUNT)) >= int32_t(dg_rdw(TQ_FIRST_DUE));
-         steps++) {
-        if (steps > TQ_WALK_LIMIT) out_of_memory();
-        int16_t first = dg_rsw(TQ_FIRST);
-        bool call = dg_rw(rec(first, TQ_KIND)) == 1;
-        int16_t arg = dg_rsw(rec(first, TQ_ARG));
-        tq_remove(first);
-        if (call) modules.anim_step(arg);
-    }
+bool tq_fire_due() {
+    int16_t first = dg_rsw(TQ_FIRST);
+    if (first < 0 || int32_t(dg_rdw(TICK_COUNT)) < int32_t(dg_rdw(TQ_FIRST_DUE))) return false;
+    bool call = dg_rw(rec(first, TQ_KIND)) == 1;
+    int16_t arg = dg_rsw(rec(first, TQ_ARG));
+    tq_remove(first);
+    if (call) modules.anim_step(arg);
+    return true;
 }

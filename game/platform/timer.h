@@ -33,6 +33,8 @@ int16_t tq_insert(int16_t delay, int16_t priority);
 void tq_remove(int16_t index);
 void tq_schedule_call(int16_t arg, int16_t delay);
 void tq_cancel_call(int16_t arg);
-// Fires every record that has come due: removes it and, for a call, runs
-// the animation hook with its argument. The input wait calls this.
-void tq_fire_due();
+// One pass of the input wait: when the first record has come due it is
+// removed and, for a call, the animation hook runs with its argument. One
+// record per pass, so a call that schedules itself again with delay 0 runs
+// once per pass rather than for ever. True when a record was taken.
+bool tq_fire_due();
