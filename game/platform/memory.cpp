@@ -48,6 +48,19 @@ uint16_t row_bytes(int16_t width) {
 // (computed unsigned: in int they could overflow).
 uint16_t mul16(uint16_t a, uint16_t b) { return uint16_t(uint32_t(a) * b); }
 
+// Marks every record of a pool free (owner 0xFFFF) and links them in order
+// into the pool's free list, the last link 0.
+void chain_free_records(uint16_t first, int count, int bytes, uint16_t owner_at, uint16_t link_at,
+                        uint16_t free_list, uint16_t used) {
+    for (int i = 0; i < count; i++) {
+        uint16_t rec = uint16_t(first + bytes * i);
+        dg_ww(uint16_t(rec + owner_at), 0xFFFF);
+        dg_ww(uint16_t(rec + link_at), i + 1 < count ? uint16_t(rec + bytes) : 0);
+    }
+    dg_ww(free_list, first);
+    dg_ww(used, 0);
+}
+
 }  // namespace
 
 uint16_t get_ds() { return DGROUP_SEG; }
@@ -59,20 +72,9 @@ void mem_pools_init() {
 }
 
 void pools_reset(bool clear_holdings) {
-    for (int i = 0; i < CAR_RECORDS; i++) {
-        uint16_t rec = uint16_t(CAR_POOL + CAR_BYTES * i);
-        dg_ww(uint16_t(rec + 2), 0xFFFF);
-        dg_ww(uint16_t(rec + 38), i + 1 < CAR_RECORDS ? uint16_t(rec + CAR_BYTES) : 0);
-    }
-    dg_ww(CAR_FREE_LIST, CAR_POOL);
-    dg_ww(CARS_USED, 0);
-    for (int i = 0; i < PART_RECORDS; i++) {
-        uint16_t rec = uint16_t(PART_POOL + PART_BYTES * i);
-        dg_ww(uint16_t(rec + 4), 0xFFFF);
-        dg_ww(uint16_t(rec + 6), i + 1 < PART_RECORDS ? uint16_t(rec + PART_BYTES) : 0);
-    }
-    dg_ww(PART_FREE_LIST, PART_POOL);
-    dg_ww(PARTS_USED, 0);
+    // car records: owner word at 2, next-free link at 38; parts: 4 and 6
+    chain_free_records(CAR_POOL, CAR_RECORDS, CAR_BYTES, 2, 38, CAR_FREE_LIST, CARS_USED);
+    chain_free_records(PART_POOL, PART_RECORDS, PART_BYTES, 4, 6, PART_FREE_LIST, PARTS_USED);
     if (clear_holdings) {
         dg_wdw(MONEY, 0);
         dg_ww(GARAGE_CAR, 0);
