@@ -33,7 +33,7 @@ struct sink {
     }
 };
 
-struct spec {
+struct conversion {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = 0;
     int precision = -1;  // -1: none given
@@ -41,7 +41,7 @@ struct spec {
 
 // Lays out a field: sign, zeros (from the precision), digits, padded to the
 // width with blanks, or with zeros after the sign when asked and allowed.
-void field(sink& out, const spec& sp, char sign, const char* digits, size_t len, int zeros,
+void field(sink& out, const conversion& sp, char sign, const char* digits, size_t len, int zeros,
            bool zero_pad) {
     int body = (sign ? 1 : 0) + zeros + int(len);
     int pad = sp.width > body ? sp.width - body : 0;
@@ -62,7 +62,7 @@ void field(sink& out, const spec& sp, char sign, const char* digits, size_t len,
     }
 }
 
-void put_integer(sink& out, const spec& sp, bool negative, uint32_t magnitude, bool signed_conv) {
+void put_integer(sink& out, const conversion& sp, bool negative, uint32_t magnitude, bool signed_conv) {
     char digits[16];
     int len = 0;
     if (!(sp.precision == 0 && magnitude == 0)) {
@@ -78,7 +78,7 @@ void put_integer(sink& out, const spec& sp, bool negative, uint32_t magnitude, b
     field(out, sp, sign, digits, size_t(len), zeros, sp.zero && sp.precision < 0);
 }
 
-void put_real(sink& out, const spec& sp, double v) {
+void put_real(sink& out, const conversion& sp, double v) {
     int precision = sp.precision < 0 ? 6 : sp.precision > REAL_PRECISION_MAX ? REAL_PRECISION_MAX
                                                                               : sp.precision;
     // the largest double has 309 digits before the point
@@ -90,7 +90,7 @@ void put_real(sink& out, const spec& sp, double v) {
     field(out, sp, sign, digits, size_t(len), 0, sp.zero && std::isfinite(v));
 }
 
-void put_text(sink& out, const spec& sp, const fmt_arg& a) {
+void put_text(sink& out, const conversion& sp, const fmt_arg& a) {
     size_t len;
     if (a.kind == fmt_kind::text) {
         const char* s = a.text ? a.text : "";
@@ -130,7 +130,7 @@ size_t crt_format(char* dst, size_t size, const char* fmt, size_t fmt_len,
             continue;
         }
         const size_t start = i++;
-        spec sp;
+        conversion sp;
         for (; i < fmt_len; i++) {
             char c = fmt[i];
             if (c == '-') sp.left = true;
