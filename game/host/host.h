@@ -99,6 +99,10 @@ constexpr uint32_t HOST_WAV_MAX_SAMPLES = (0xFFFFFFFFu - 36) / 2;
 // back to its start state with rendering from emulated now.
 using host_audio_sink = void (*)(const int16_t* samples, size_t n);
 void host_set_audio_sink(host_audio_sink fn);
+// Every write of the port or the divisor, at its emulated time, with the
+// state after it.
+using host_speaker_trace = void (*)(uint64_t t, uint8_t port61, uint32_t pit2_latch);
+void host_set_speaker_trace(host_speaker_trace fn);
 bool host_audio_dump_start(const char* path);
 void host_audio_dump_finish();
 void host_set_audio_dump_limit(uint32_t samples);

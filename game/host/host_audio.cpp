@@ -62,6 +62,7 @@ SDL_AudioStream* audio;
 bool audio_warned;
 uint64_t blocks_dropped;
 host_audio_sink sink;
+host_speaker_trace trace;
 
 bool gate() { return sy.port61 & 1; }
 bool data() { return sy.port61 & 2; }
@@ -204,6 +205,7 @@ void host_port61(uint8_t v) {
     } else if (!gate()) {
         sy.out2 = true;  // a stopped counter holds its output high
     }
+    if (trace) trace(now, sy.port61, sy.pit2_latch);
 }
 
 uint8_t host_port61_get() { return sy.port61; }
@@ -212,6 +214,7 @@ void host_pit2_divisor(uint16_t d) {
     render_to(host_time().tl_now);
     // a running wave finishes its current half at the old divisor
     sy.pit2_latch = d == 0 ? 65536 : d;
+    if (trace) trace(host_time().tl_now, sy.port61, sy.pit2_latch);
 }
 
 // --- start and end ----------------------------------------------------------------
@@ -259,6 +262,7 @@ void host_audio_dump_finish() { dump_finish(); }
 void host_set_audio_dump_limit(uint32_t samples) { dump_limit = std::min(samples, HOST_WAV_MAX_SAMPLES); }
 
 void host_set_audio_sink(host_audio_sink fn) { sink = fn; }
+void host_set_speaker_trace(host_speaker_trace fn) { trace = fn; }
 
 void host_audio_reset() {
     sy = synth_state{};
