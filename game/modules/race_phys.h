@@ -1,0 +1,101 @@
+// The car's performance model and the race-car record.
+//
+// Before every drive the fitted parts, the body modifications, the ignition
+// tune and the engine's wear are combined into one floating-point
+// performance figure, and that figure and the part grades are spread into a
+// small integer record (`race_car`) of per-gear numbers that the physics
+// step and the opponent driver work with. All coefficients and tables are
+// the loaded program's own, read in place from the data segment.
+#pragma once
+
+#include <cstdint>
+
+// --- car and part records -----------------------------------------------------
+// The few fields of the car and part records the model reads. These belong
+// with the car records' own module (garage_data); they live here only until
+// that module's header is on the main line, and are to be merged into it.
+constexpr uint16_t GARAGE_CAR = 0x7EB0;           // the player's current car, 0 = none
+constexpr uint16_t CAR_MODEL = 2, CAR_TRANS = 6, CAR_ENGINE = 8, CAR_INTAKE = 10,
+                   CAR_CARB1 = 12, CAR_TYRES = 18, CAR_TUNE = 32, CAR_FLAGS = 36;
+constexpr uint16_t PART_WEAR = 2, PART_CATALOGUE = 4;
+constexpr uint16_t PART_GRADE_BASE = 0x4808;      // grade byte of catalogue entry k: + 8k
+constexpr uint16_t STOCK_PART_WEAR = 0x496A;      // the wear that stock parts carry
+
+// --- model and performance tables -----------------------------------------------
+constexpr uint16_t MODEL_TABLE = 0x7D88, MODEL_MOD_TABLE = 0x8DF0, MODEL_RECORD = 10;
+constexpr uint16_t GEAR_SPEED_TABLE = 0x54DC;     // [trans grade][gear], rows of 10 bytes
+constexpr uint16_t ENGINE_RATE_TABLE = 0x5504;    // [engine grade][gear], rows of 10 bytes
+constexpr uint16_t ENGINE_BAND_TABLE = 0x5522;    // [engine grade] low, high split
+constexpr uint16_t INTAKE_POWER_TABLE = 0x552E;   // [carb grade][intake grade]
+constexpr uint16_t ENGINE_POWER_TABLE = 0x554C;
+constexpr uint16_t TRANS_POWER_TABLE = 0x5552;
+constexpr uint16_t AUTO_SPLIT_TABLE = 0x555A;
+constexpr uint16_t TOP_GEAR_TABLE = 0x5560;
+constexpr uint16_t CLASS_POWER_TABLE = 0x556E;
+constexpr uint16_t TIRE_GRIP_TABLE = 0x54B2;      // [tyre grade][wear fifth], rows of 10 bytes
+
+// coefficients: IEEE doubles
+constexpr uint16_t PERF_MOD1_BONUS = 0x6988, PERF_MOD3_BONUS = 0x6990, PERF_MOD2_BONUS = 0x6998,
+                   PERF_CLASS_MUL = 0x69A0, PERF_CLASS_DIV = 0x69A8, PERF_PART_MUL = 0x69B0,
+                   PERF_SCALE_DIV = 0x69B8, PERF_ENGINE_MUL = 0x69C0, PERF_TUNE_DIV = 0x69C8,
+                   PERF_TUNE_BASE = 0x69D0, PERF_TUNE_MUL = 0x69D8, PERF_WEAR_SCALE = 0x69E0,
+                   PERF_AUTO_FACTOR = 0x69E8, PERF_GAIN = 0x69F0, PERF_OFFSET = 0x69F8,
+                   PERF_CAP = 0x6A00, PERF_RATIO_ZERO = 0x6A08, PERF_SPEED_NUM = 0x6A10;
+
+// --- the race-car record ----------------------------------------------------------
+constexpr uint16_t PLAYER_RACE_CAR = 0x78E0, OPP_RACE_CAR = 0x79E2;
+// field offsets
+constexpr uint16_t RC_SPEED = 0x00, RC_STEER_TARGET = 0x02, RC_STEER = 0x04,
+                   RC_BLOWOUT_AT = 0x0A, RC_GRIP = 0x0C, RC_RPM = 0x0E, RC_BAND = 0x10,
+                   RC_BAND_RISE = 0x14, RC_BAND_FALL = 0x16, RC_GEAR = 0x18,
+                   RC_GEAR_CHANGED = 0x1A, RC_TOP_GEAR = 0x1C, RC_AUTO_SPLIT = 0x1E,
+                   RC_AUTOMATIC = 0x20, RC_AUTO_UPSHIFT_RPM = 0x22, RC_AUTO_MODE = 0x24,
+                   RC_AUTO_A = 0x26, RC_AUTO_B = 0x28, RC_RESET_FACTOR = 0x2A,
+                   RC_GEAR_FACTOR = 0x34, RC_FACTOR = 0x40, RC_BAND_INDEX = 0x42,
+                   RC_BANDS = 0x44, RC_END_FLAGS = 0xBC, RC_END_TICK = 0xBE, RC_TICKS = 0xC0;
+// a band is four words: low rpm, high rpm, rise, fall; three bands per gear
+constexpr uint16_t RC_BAND_BYTES = 8, RC_GEAR_BANDS_BYTES = 24;
+constexpr int16_t RPM_LIMIT = 5700;
+
+// Offset of word `field` (0 low, 1 high, 2 rise, 3 fall) of band b of gear g.
+constexpr uint16_t rc_band_word(int g, int b, int field) {
+    return uint16_t(RC_BANDS + g * RC_GEAR_BANDS_BYTES + b * RC_BAND_BYTES + field * 2);
+}
+
+// What the model needs to know about one car.
+struct car_view {
+    int16_t model;
+    int16_t flags;         // bits 13, 14, 15: body modifications 1, 2, 3 done
+    int16_t tune;          // ignition tune offset, 0 is perfect
+    int16_t engine_wear;
+    int16_t engine_grade, intake_grade, carb_grade, trans_grade, tire_grade;
+};
+
+struct perf_result {
+    double figure;  // the performance figure
+    double capped;  // min(figure * cap, cap): the top speed
+};
+
+// A part's catalogue grade (signed byte of its catalogue entry).
+int16_t part_grade(uint16_t part);
+// The view of a car record; the car must have its five racing parts fitted.
+void car_view_of(uint16_t car, car_view* view);
+// The view of a showroom-new car of a model.
+void car_view_stock(int16_t model, car_view* view);
+
+double perf_coef(uint16_t off);
+// A double stored as the game stores it: truncated toward zero to 32 bits,
+// then the low 16 bits; a value outside the 32-bit range, or one that is not
+// a number or infinite, stores 0.
+int16_t perf_store(double v);
+
+perf_result perf(const car_view& view);
+// Fills the race-car record at DGROUP offset `record`; returns the capped
+// figure.
+double car_setup_view(const car_view& view, uint16_t record);
+double car_setup(uint16_t car, uint16_t record);
+// Top speed of the player's current car (which < 0) or of the stock car of
+// model `which`.
+int16_t car_max_speed(int16_t which);
+// Tyre grip at the start of a race, from the tyres' grade and wear.
+int16_t tire_grip(int16_t tire_grade, int16_t tire_wear);
