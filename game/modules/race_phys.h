@@ -99,3 +99,36 @@ double car_setup(uint16_t car, uint16_t record);
 int16_t car_max_speed(int16_t which);
 // Tyre grip at the start of a race, from the tyres' grade and wear.
 int16_t tire_grip(int16_t tire_grade, int16_t tire_wear);
+
+// --- the player's physics step ----------------------------------------------------
+// State of the step and the race variables it reads and writes.
+constexpr uint16_t PHYS_DIVIDER = 0x0609, PHYS_BUSY = 0x06E8, BUTTON_PREV = 0x06E9;  // bytes
+constexpr uint16_t OVERREV_COUNT = 0x06E6, AUTO_UPSHIFTS = 0x06AC;
+constexpr uint16_t RACE_KIND = 0x7EC0, OPP_POS = 0x7E8A, GREEN_SHOWN = 0x8228,
+                   FORCED_BRAKE = 0x54DA, SPEED_SUM = 0x82BC;
+// input cells with their race meanings
+constexpr uint16_t IN_KEY_DX = 0x472E, IN_KEY_DY = 0x472F;  // signed bytes: steer; gas < 0 < brake
+constexpr uint16_t IN_BUTTON = 0x4732, IN_CLICK = 0x47CD;   // bytes: shift button, shift request
+constexpr uint16_t IN_STEER_ACC = 0x472A, IN_PEDAL_ACC = 0x472C, IN_KEYS_OFF = 0x4740;
+constexpr uint16_t IN_JOY_X = 0x4718, IN_JOY_Y = 0x471A, IN_JOY_PRESENT = 0x471D,
+                   IN_JOY_LEFT = 0x4722, IN_JOY_RIGHT = 0x4724, IN_JOY_UP = 0x4726,
+                   IN_JOY_DOWN = 0x4728;
+constexpr uint16_t IN_MOUSE_DX = 0x05E2, IN_MOUSE_DY = 0x05E4, IN_MOUSE_RIGHT = 0x05F0,
+                   IN_MOUSE_PRESENT = 0x05F2, IN_CURSOR_MOVED = 0x6C4A;
+// end flags of a race
+constexpr uint16_t END_BEHIND = 0x01, END_RAMMED = 0x03, END_ENGINE = 0x05, END_TRANSMISSION = 0x11,
+                   END_CRASH = 0x21, END_POLICE = 0x41, END_FALSE_START = 0x81;
+constexpr int16_t WEAR_BROKEN = 9899;  // a part worn beyond this is finished
+
+// The input devices' calls the step makes. The keyboard and input modules
+// install theirs; until then there is no shift key and the joystick and
+// mouse cells are read as they stand.
+extern int8_t (*race_shift_dir)();  // +1 up, -1 down, 0 none; taking it clears it
+extern void (*race_joy_read)();
+extern void (*race_mouse_poll)();
+
+// One physics step of the player's car (from the race hook, one call in
+// three).
+void race_phys_step();
+// Ends the player's drive: no steering, and the engine no longer responds.
+void race_stop_inputs();
