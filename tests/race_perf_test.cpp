@@ -98,7 +98,7 @@ struct Perf : ::testing::Test {
         model(2, 0, config(0, 0, 3, 0, 0, 2), 0, 1, 0);
     }
 
-    static void grade(int cat, int g) { dg_wb(uint16_t(PART_GRADE_BASE + 8 * cat), uint8_t(g)); }
+    static void grade(int cat, int g) { dg_wb(uint16_t(PART_CATALOGUE + CAT_BYTES * cat + CAT_GRADE), uint8_t(g)); }
     static void model(int m, int cls, uint16_t cfg, int mod1, int mod2, int mod3) {
         dg_wb(uint16_t(MODEL_TABLE + 10 * m), uint8_t(cls));
         dg_ww(uint16_t(MODEL_TABLE + 10 * m + 2), cfg);
@@ -110,7 +110,7 @@ struct Perf : ::testing::Test {
         uint16_t p = next_part;
         next_part = uint16_t(next_part + 8);
         dg_ww(uint16_t(p + PART_WEAR), uint16_t(wear));
-        dg_ww(uint16_t(p + PART_CATALOGUE), uint16_t(cat));
+        dg_ww(uint16_t(p + PART_CATALOGUE_NO), uint16_t(cat));
         return p;
     }
     // A car of a model with parts of the given catalogue numbers.

@@ -46,10 +46,7 @@ int16_t perf_store(double v) {
     return int16_t(uint16_t(uint32_t(int32_t(t))));
 }
 
-int16_t part_grade(uint16_t part) {
-    int16_t cat = dg_rsw(uint16_t(part + PART_CATALOGUE));
-    return int16_t(int8_t(dg_rb(uint16_t(PART_GRADE_BASE + 8 * cat))));
-}
+int16_t part_grade(uint16_t part) { return catalogue_grade(dg_rsw(uint16_t(part + PART_CATALOGUE_NO))); }
 
 void car_view_of(uint16_t car, car_view* view) {
     view->model = dg_rsw(uint16_t(car + CAR_MODEL));
@@ -65,29 +62,26 @@ void car_view_of(uint16_t car, car_view* view) {
 }
 
 void car_view_stock(int16_t model, car_view* view) {
-    uint16_t config = dg_rw(uint16_t(MODEL_TABLE + MODEL_RECORD * model + 2));
-    int s = (config >> 1) & 7, y = (config >> 4) & 3, x = (config >> 6) & 3;
-    int e = (config >> 8) & 7, i = (config >> 11) & 7, c = (config >> 14) & 3;
-    auto grade = [](int cat) { return int16_t(int8_t(dg_rb(uint16_t(PART_GRADE_BASE + 8 * cat)))); };
+    const stock_parts stock = stock_parts_of(model_config(model));
     view->model = model;
     view->flags = 0;
     view->tune = 0;
     view->engine_wear = dg_rsw(STOCK_PART_WEAR);
-    view->engine_grade = grade(3 * e + s);
-    view->intake_grade = grade(25 + 3 * i + s);
-    view->carb_grade = grade(22 + c);
-    view->trans_grade = grade(9 + 3 * x + s + (x == 3 ? 1 : 0));
-    view->tire_grade = grade(40 + y);
+    view->engine_grade = catalogue_grade(stock.engine);
+    view->intake_grade = catalogue_grade(stock.intake);
+    view->carb_grade = catalogue_grade(stock.carburettor);
+    view->trans_grade = catalogue_grade(stock.transmission);
+    view->tire_grade = catalogue_grade(stock.tyres);
 }
 
 perf_result perf(const car_view& v) {
-    uint16_t mods = uint16_t(MODEL_MOD_TABLE + MODEL_RECORD * v.model);
+    uint16_t mods = uint16_t(MODEL_MOD_TABLE + MODEL_BYTES * v.model);
     uint16_t flags = uint16_t(v.flags);
     // A model that cannot take a modification is credited with it.
-    int b1 = (flags & 0x2000) || dg_rw(uint16_t(mods + 2)) == 0;
-    int b2 = (flags & 0x4000) || dg_rw(uint16_t(mods + 6)) == 0;
-    int b3 = (flags & 0x8000) || dg_rw(uint16_t(mods + 8)) == 0;
-    int cls = dg_rb(uint16_t(MODEL_TABLE + MODEL_RECORD * v.model));
+    int b1 = (flags & CAR_FLAG_MOD1) || dg_rw(uint16_t(mods + MOD_1)) == 0;
+    int b2 = (flags & CAR_FLAG_MOD2) || dg_rw(uint16_t(mods + MOD_2)) == 0;
+    int b3 = (flags & CAR_FLAG_MOD3) || dg_rw(uint16_t(mods + MOD_3)) == 0;
+    int cls = model_class(v.model);
 
     double scale_div = perf_coef(PERF_SCALE_DIV), part_mul = perf_coef(PERF_PART_MUL);
     double tune_base = perf_coef(PERF_TUNE_BASE), tune_mul = perf_coef(PERF_TUNE_MUL);

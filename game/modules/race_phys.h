@@ -10,19 +10,13 @@
 
 #include <cstdint>
 
-// --- car and part records -----------------------------------------------------
-// The few fields of the car and part records the model reads. These belong
-// with the car records' own module (garage_data); they live here only until
-// that module's header is on the main line, and are to be merged into it.
-constexpr uint16_t GARAGE_CAR = 0x7EB0;           // the player's current car, 0 = none
-constexpr uint16_t CAR_MODEL = 2, CAR_TRANS = 6, CAR_ENGINE = 8, CAR_INTAKE = 10,
-                   CAR_CARB1 = 12, CAR_TYRES = 18, CAR_TUNE = 32, CAR_FLAGS = 36;
-constexpr uint16_t PART_WEAR = 2, PART_CATALOGUE = 4;
-constexpr uint16_t PART_GRADE_BASE = 0x4808;      // grade byte of catalogue entry k: + 8k
-constexpr uint16_t STOCK_PART_WEAR = 0x496A;      // the wear that stock parts carry
+#include "modules/garage_data.h"
+
+// The wear that stock parts carry: the new-part wear word of the carburettor
+// category, which is the one the performance of a showroom car is read with.
+constexpr uint16_t STOCK_PART_WEAR = NEW_PART_WEAR + 2 * CAT_CARBURETTOR;
 
 // --- model and performance tables -----------------------------------------------
-constexpr uint16_t MODEL_TABLE = 0x7D88, MODEL_MOD_TABLE = 0x8DF0, MODEL_RECORD = 10;
 constexpr uint16_t GEAR_SPEED_TABLE = 0x54DC;     // [trans grade][gear], rows of 10 bytes
 constexpr uint16_t ENGINE_RATE_TABLE = 0x5504;    // [engine grade][gear], rows of 10 bytes
 constexpr uint16_t ENGINE_BAND_TABLE = 0x5522;    // [engine grade] low, high split
@@ -76,7 +70,7 @@ struct perf_result {
     double capped;  // min(figure * cap, cap): the top speed
 };
 
-// A part's catalogue grade (signed byte of its catalogue entry).
+// A part record's catalogue grade.
 int16_t part_grade(uint16_t part);
 // The view of a car record; the car must have its five racing parts fitted.
 void car_view_of(uint16_t car, car_view* view);
