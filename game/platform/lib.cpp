@@ -407,7 +407,9 @@ void pic_info(int16_t n, int16_t* width, int16_t* height, int16_t* mask_mode) {
 }
 
 // A bitmap in the arena with its data (and mask) after the header, in one
-// block taken with the discipline. 0 when it cannot fit the arena.
+// block taken with the discipline. 0 when it cannot fit the arena. Sized
+// for the EGA driver's four planes of 8 pixels a byte, the only driver; the
+// decoder never writes past the size the header gives in any case.
 static uint32_t arena_picture_bitmap(int16_t width, int16_t height, int16_t mode, int16_t discipline) {
     uint32_t bpr = uint32_t(uint16_t(int16_t(width - 1) >> 3) + 1) & 0xFFFF;
     uint32_t plane = uint32_t(uint16_t(height)) * bpr, data = plane * 4;
