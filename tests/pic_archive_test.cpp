@@ -324,12 +324,14 @@ void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 }
 size_t dir_entry(int i) { return 2 + 30 * size_t(i); }
 
-// The start-up's archive steps, then every picture decoded.
+// The start-up's archive steps, then every picture decoded. A message
+// jumps out of here, so nothing on this frame may need destroying.
 void load_everything() {
+    static const std::vector<int16_t> numbers = demo::demo_picture_numbers();
     lib_open_all(2, 2);
     lib_read_dir(1);
     lib_start_up_data();
-    for (int16_t n : demo::demo_picture_numbers()) {
+    for (int16_t n : numbers) {
         uint32_t b = pic_get(n, 2);
         if (b) arena_pop(1);
     }
