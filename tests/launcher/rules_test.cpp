@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "demo_folder.h"
 #include "folder.h"
 #include "keys.h"
 #include "launch.h"
@@ -461,6 +462,19 @@ TEST(FolderTexts, CarsLine) {
               "This folder is Tarmaq SE: its cars are the data disk's.");
     EXPECT_EQ(folder::CarsLine(plain, false, true),
               "No datadisk folder with Tarmaq SE here: the original cars are used.");
+}
+
+// The demo game folder written by the project's own builder is a folder
+// the launcher accepts, as tqport does.
+TEST_F(FolderCheck, TheDemoFolderIsComplete) {
+    const fs::path dir = root / "Game";
+    ASSERT_EQ(demo::write_demo_folder(dir.string()), "");
+    const folder::Status s = folder::Inspect(dir);
+    EXPECT_EQ(s.missing, "");
+    const folder::StatusLine line =
+        folder::MakeStatusLine(s, "Game", folder::Entry::kFile, "tqport");
+    EXPECT_EQ(line.text, "Found Tarmaq, no saved games.");
+    EXPECT_TRUE(line.play_enabled);
 }
 
 // ------------------------------------------------------- command line
