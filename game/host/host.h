@@ -84,6 +84,9 @@ void host_time_reset();
 // The window's size in pixels and whether it is full screen; false without
 // a window.
 bool host_window_state(int* w, int* h, bool* fullscreen);
+// The renderer's logical presentation: its size and whether it letterboxes;
+// false without a renderer.
+bool host_logical_presentation(int* w, int* h, bool* letterbox);
 // Queues a key event as the window delivers it, for process_events.
 void host_queue_key_event(int sdl_scancode, bool down, bool alt, bool repeat);
 // Snapshots as if TQ_SNAPSHOT_DIR and TQ_SNAPSHOT_MS held these texts
