@@ -597,20 +597,34 @@ TEST_F(WindowTest, MnemonicsPressTheirOwnControlAndPagesFitTheWindow) {
     }
 
     // Demo and "Races drive themselves" each have their own key too.
+    // A page's size, once the window has left the main page's size.
+    auto page_size = [&] {
+        std::map<std::string, int> g;
+        EXPECT_TRUE(Poll([&] {
+            g = app.Geometry();
+            return g.count("HEIGHT") && g.at("HEIGHT") != main_size.at("HEIGHT");
+        }, 10));
+        return g;
+    };
+    auto back_on_main = [&] {
+        return Poll([&] { return app.Geometry().at("HEIGHT") == main_size.at("HEIGHT"); }, 10);
+    };
     app.Menu("alt+g", "s");
-    const auto start_size = app.Geometry();
+    const auto start_size = page_size();
     app.Key("alt+d");
     app.Key("alt+r");
     app.Key("alt+a");
     EXPECT_TRUE(box.WaitSettings("Demo=1\n"));
     EXPECT_TRUE(box.WaitSettings("Auto=1\n"));
 
+    ASSERT_TRUE(back_on_main());
     app.Menu("alt+g", "k");
-    const auto keys_size = app.Geometry();
+    const auto keys_size = page_size();
     app.Key("Escape");
+    ASSERT_TRUE(back_on_main());
     app.Menu("alt+g", "g");
+    const auto graphics_size = page_size();
     app.Shot("page-graphics-fitted");
-    const auto graphics_size = app.Geometry();
     app.Key("Escape");
 
     // One width for every page; each page as high as it needs: the key
@@ -619,7 +633,7 @@ TEST_F(WindowTest, MnemonicsPressTheirOwnControlAndPagesFitTheWindow) {
         EXPECT_EQ(g->at("WIDTH"), main_size.at("WIDTH"));
     for (const auto* g : {&main_size, &start_size, &graphics_size})
         EXPECT_LT(g->at("HEIGHT"), keys_size.at("HEIGHT") * 3 / 4);
-    EXPECT_EQ(app.Geometry().at("HEIGHT"), main_size.at("HEIGHT"));  // back on the main page
+    EXPECT_TRUE(back_on_main());
     EXPECT_EQ(app.CloseAndWait(), 0);
 }
 
@@ -633,6 +647,7 @@ TEST_F(WindowTest, UnwritableSettingsAreSaidOnceAndKept) {
     for (const char* f : {"TQ.EXE", "LIB1", "LIB2", "HOT_DATA"}) WriteFile(bin / "Game" / f, "x");
     Launcher app(box, (bin / "Tarmaq").string());
     ASSERT_TRUE(app.WaitWindow());
+    const int main_height = app.Geometry().at("HEIGHT");
 
     app.Menu("alt+g", "s");
     app.Key("alt+d");
@@ -650,6 +665,9 @@ TEST_F(WindowTest, UnwritableSettingsAreSaidOnceAndKept) {
     app.Menu("alt+g", "s");
     app.Key("alt+n");
     app.Key("alt+a");
+    // Nothing reaches the file, but the window takes the main page's size
+    // again once Apply has worked.
+    ASSERT_TRUE(Poll([&] { return app.Geometry().at("HEIGHT") == main_height; }, 10));
     app.Key("alt+p");
     ASSERT_TRUE(Poll([&] { return box.HasRecord(); }, 15)) << "the game was not started";
     EXPECT_EQ(box.Recorded(), Expected({box.program.string(), "--game-dir",
