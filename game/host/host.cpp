@@ -117,7 +117,9 @@ void deliver_key(SDL_Scancode sc, bool down) {
 }  // namespace
 
 bool host_init(const char* dir, int scale, bool fullscreen) {
-    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMEPAD)) {
+    // (audio is started on its own in host_audio_open, so that its failure
+    // leaves a silent game rather than none)
+    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) {
         fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return false;
     }
@@ -135,8 +137,7 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     frame_w = HOST_FRAME_W;
     frame_h = HOST_FRAME_H;
     make_texture();
-    // The speaker's audio stream and the audio dump open here once speaker
-    // synthesis exists; an audio failure is reported and play goes on silently.
+    host_audio_open();  // a failure is reported and play goes on silently
     host_clock_start();
     return true;
 }
@@ -150,8 +151,10 @@ void host_window_size(int scale, int* w, int* h) {
 }
 
 void host_shutdown() {
-    // (the gamepad and the audio dump and stream are closed here once the
-    // pointer/gamepad and speaker parts exist)
+    // (the gamepad is closed here once pointer and gamepad input exist)
+    // The dump is completed first: every exit path (the window closing, a
+    // quit signal, platform_exit, host_fatal) comes through here.
+    host_audio_close();
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);

@@ -65,8 +65,9 @@ void wait_until(int64_t t) {
 void run_tick() {
     ts.ticks_run++;
     uint64_t t = std::max(ts.tl_tick + ts.pit_div, ts.tl_now);
-    // The speaker's output up to t is rendered and flushed here, once speaker
-    // synthesis exists, so that a tone changed by the handler starts at t.
+    // The speaker's output up to t is rendered and queued, so that a tone
+    // the handler changes starts at t and the stream is fed every tick.
+    host_audio_tick(t);
     ts.tl_now = ts.tl_tick = t;
     // DIFFERS: the flag is restored, not cleared: were a tick ever run from
     // inside the handler, clearing it would let the outer handler's busy
@@ -106,6 +107,7 @@ void host_time_reset() {
     ts = host_time_state{START_DIVISOR, 0, 0, 0, 0, 0, false};
     tick_handler = nullptr;
     host_clock_start();
+    host_audio_reset();  // the speaker renders on from emulated time 0
 }
 
 void host_set_tick_handler(host_void_handler fn) { tick_handler = fn; }
