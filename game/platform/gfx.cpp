@@ -12,14 +12,6 @@
 #include "platform/timer.h"
 #include "platform/vga.h"
 
-// Where the image's driver table points, slot by slot (image-relative).
-const uint32_t DRV_CODE_ADDR[DRV_SLOTS] = {
-    far_ptr(0x21A0, 0x1862), far_ptr(0x21A0, 0x223B), far_ptr(0x21A0, 0x1CD5), far_ptr(0x21A0, 0x113A),
-    far_ptr(0x0E6C, 0x0175), far_ptr(0x21A0, 0x16DC), far_ptr(0x21A0, 0x1508), far_ptr(0x0F38, 0x0B2D),
-    far_ptr(0x0F38, 0x0B3F), far_ptr(0x21A0, 0x25D9), far_ptr(0x21A0, 0x1722), far_ptr(0x21A0, 0x28EC),
-    far_ptr(0x21A0, 0x23BC), far_ptr(0x2645, 0x0034), far_ptr(0x2645, 0x00E7),
-};
-
 namespace {
 
 // Steps of modules not built yet, at their place in the screen modes; each
@@ -56,28 +48,10 @@ void reg(int n, F fn) {
 
 void crtc(uint8_t r, uint8_t v) { vga_outw(VGA_CRTC_INDEX, uint16_t(v << 8 | r)); }
 
-// The image's static descriptor n as it must be: all zero but these fields.
-void expected_descriptor(int n, uint8_t out[BM_HEADER_SIZE]) {
-    memset(out, 0, BM_HEADER_SIZE);
-    auto w16 = [&](int at, uint16_t v) { out[at] = uint8_t(v); out[at + 1] = uint8_t(v >> 8); };
-    static const uint16_t size[3] = {8000, 8000, 16384}, data_seg[3] = {0xA000, 0xA200, 0xA000},
-                          data_off[3] = {0x0000, 0x0000, 0x2000}, bpr[3] = {40, 40, 80};
-    static const uint8_t kind[3] = {KIND_SCREEN, KIND_SCREEN, KIND_WIDE_SCREEN};
-    w16(BM_WIDTH, 320);
-    w16(BM_HEIGHT, 200);
-    w16(BM_SIZE, size[n]);
-    w16(BM_DATA, data_off[n]);
-    w16(BM_DATA + 2, data_seg[n]);
-    w16(BM_ROW_BYTES, bpr[n]);
-    out[BM_KIND] = kind[n];
-    if (n == 0) w16(28, 0xFFFF);
-    else out[30] = 0xFF;
-}
-
 void check_descriptors() {
-    for (int n = 0; n < 3; n++) {
-        uint8_t want[BM_HEADER_SIZE];
-        expected_descriptor(n, want);
+    for (int n = 0; n < SCREEN_DESCS; n++) {
+        uint8_t want[DESC_BYTES];
+        screen_desc_bytes(n, want);
         if (mem_memcmp(SCREEN_DESC_SEG, uint16_t(n * BM_HEADER_SIZE), want, BM_HEADER_SIZE) != 0)
             host_fatal("gfx_init: static descriptor 2e3e:%04x differs from the expected image",
                        unsigned(n * BM_HEADER_SIZE));

@@ -18,7 +18,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "host/mem.h"
 #include "platform/drv_ega.h"
 
 // --- data-segment variables of the driver ------------------------------------
@@ -56,6 +58,30 @@ constexpr uint8_t KIND_SCREEN = 0xFE, KIND_WIDE_SCREEN = 0xFD, KIND_BITMAP = 0xF
 // back and the wide page at 3E3E:0000/0030/0060, and a zero 48-byte header
 // at 3E68:0000 that becomes the second spare page.
 constexpr uint16_t SCREEN_DESC_SEG = 0x3E3E, SPARE_DESC_SEG = 0x3E68;
+constexpr int SCREEN_DESCS = 3, DESC_BYTES = 48;
+// What each descriptor must hold; every byte not named here is zero.
+struct screen_desc {
+    uint16_t size, data_off, data_seg, bpr;
+    uint8_t kind;
+};
+constexpr screen_desc SCREEN_DESC[SCREEN_DESCS] = {
+    {8000, 0x0000, 0xA000, 40, 0xFE}, {8000, 0x0000, 0xA200, 40, 0xFE}, {16384, 0x2000, 0xA000, 80, 0xFD}};
+// The 48 bytes of descriptor n as the image must hold them (320 by 200;
+// the first carries the word 0xFFFF at 28, the others the byte 0xFF at 30).
+inline void screen_desc_bytes(int n, uint8_t out[DESC_BYTES]) {
+    memset(out, 0, DESC_BYTES);
+    auto w16 = [&](int at, uint16_t v) { out[at] = uint8_t(v); out[at + 1] = uint8_t(v >> 8); };
+    const screen_desc& d = SCREEN_DESC[n];
+    w16(0, 320);
+    w16(2, 200);
+    w16(4, d.size);
+    w16(36, d.data_off);
+    w16(38, d.data_seg);
+    w16(44, d.bpr);
+    out[46] = d.kind;
+    if (n == 0) w16(28, 0xFFFF);
+    else out[30] = 0xFF;
+}
 constexpr uint32_t FRONT_PAGE = (uint32_t(SCREEN_DESC_SEG) << 16) | 0x0000;
 constexpr uint32_t BACK_PAGE = (uint32_t(SCREEN_DESC_SEG) << 16) | 0x0030;
 constexpr uint32_t WIDE_PAGE = (uint32_t(SCREEN_DESC_SEG) << 16) | 0x0060;
@@ -73,7 +99,12 @@ enum drv_slot : int {
 };
 // The image-relative far code address under which each slot's routine is
 // registered (segment before relocation in the high word).
-extern const uint32_t DRV_CODE_ADDR[DRV_SLOTS];
+inline constexpr uint32_t DRV_CODE_ADDR[DRV_SLOTS] = {
+    far_ptr(0x21A0, 0x1862), far_ptr(0x21A0, 0x223B), far_ptr(0x21A0, 0x1CD5), far_ptr(0x21A0, 0x113A),
+    far_ptr(0x0E6C, 0x0175), far_ptr(0x21A0, 0x16DC), far_ptr(0x21A0, 0x1508), far_ptr(0x0F38, 0x0B2D),
+    far_ptr(0x0F38, 0x0B3F), far_ptr(0x21A0, 0x25D9), far_ptr(0x21A0, 0x1722), far_ptr(0x21A0, 0x28EC),
+    far_ptr(0x21A0, 0x23BC), far_ptr(0x2645, 0x0034), far_ptr(0x2645, 0x00E7),
+};
 
 // Registers the driver's routines under DRV_CODE_ADDR. Slot 4, the
 // pointer's routine `ega_draw_cursor`, joins this list with the pointer
