@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -124,6 +125,8 @@ std::string golden_compare(const std::string& name, const uint32_t* frame, int w
     const std::string golden = std::string(golden_dir()) + "/" + name + ".png";
     const char* update = getenv("TQ_UPDATE_GOLDEN");
     if (update && strcmp(update, "1") == 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(golden_dir(), ec);
         return write_png(golden, frame, w, h) ? "" : "cannot write " + golden;
     }
     std::vector<uint32_t> want;
