@@ -6,6 +6,7 @@
 #include "platform/gfx.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
+#include "platform/sfx.h"
 #include "platform/timer.h"
 #include "platform/vga.h"
 
@@ -25,12 +26,10 @@ int16_t archive_mode = 2;
 // Steps of modules not built yet, each at its place in the start-up order.
 // Each does nothing until its module lands.
 namespace later {
-void snd_set_rnd(int32_t (*)(int32_t)) {}  // random source of the sound effects
 void ega_set_palette(uint16_t) {}     // palette table of the data segment
 void lib_open_all(int16_t, int16_t) {}  // the picture archives
 void lib_read_dir(int16_t) {}
 void cursor_init() {}
-void snd_init() {}
 void start_up_data() {}  // pictures preloaded, HOT_DATA, the start lists
 }  // namespace later
 
@@ -77,7 +76,7 @@ int16_t platform_archive_mode() { return archive_mode; }
 void platform_main_init(int argc, const char* const* argv) {
     dos_init();
     video_register_codeptrs();
-    later::snd_set_rnd(rnd_for_sound);
+    snd_set_rnd(rnd_for_sound);
 
     dg_ww(SPEED_SETTING, 20);
     dg_wb(GFX_STATE, 0);
@@ -110,7 +109,7 @@ void platform_main_init(int argc, const char* const* argv) {
     dg_ww(SLOW_FLAG, dg_rsw(SPEED_SETTING) <= 3 ? 1 : 0);
     later::lib_read_dir(1);
     later::cursor_init();
-    later::snd_init();
+    snd_init();
     gfx_screen_mode(0);
 
     mode = dg_rsw(VIDEO_MODE);
