@@ -92,6 +92,9 @@ TEST_F(Compose, GoldenFrames) {
     // 8, 0x07 colour 7, 0x28 (bits 3 and 5 only) black.
     const uint8_t custom[16] = {0x3F, 0x38, 0x07, 0x28, 0x10, 0x21, 0x0A, 0x14,
                                 0x00, 0x02, 0x3C, 0x1B, 0x33, 0x05, 0x16, 0x01};
+    // every composition path the processor has gives the same frames
+    for (int path = EGA_COMPOSE_TABLES; path <= EGA_COMPOSE_AVX2; path++) {
+    if (ega_compose_path(path) != path) continue;
     for (const auto& c : cases) {
         SetUp();
         const uint8_t* pal = c.custom_palette ? custom : DEFAULT_PAL;
@@ -100,8 +103,10 @@ TEST_F(Compose, GoldenFrames) {
         ega_set_line_compare(c.split);
         frame_t f(EGA_W * EGA_H, 0xDEADBEEF);
         ASSERT_TRUE(compose(f.data())) << c.name;
-        expect_frame(f, expected_frame(c.start, c.split, pal), std::string("compose_") + c.name);
+        expect_frame(f, expected_frame(c.start, c.split, pal), std::string("compose_") + c.name + "_path" + std::to_string(path));
     }
+    }
+    ega_compose_path(EGA_COMPOSE_AVX2);
 }
 
 TEST_F(Compose, StartAddressWrapsWithinTheFirstRow) {

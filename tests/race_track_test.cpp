@@ -54,7 +54,7 @@ TEST_F(Track, FixedLandmarksAreAtTheirSegments) {
     dg_ww(VIDEO_MODE, uint16_t(-2));
     track_build_all();
     EXPECT_EQ(dg_rfar(RACE_PAGE), far_ptr(0x4E96, 0x5DAC));
-    EXPECT_EQ(dg_rfar(BACK_PAGE), far_ptr(0x4E96, 0x5DDC));
+    EXPECT_EQ(dg_rfar(RACE_BACK_PAGE), far_ptr(0x4E96, 0x5DDC));
     EXPECT_EQ(dg_rfar(DASH_PAGE), far_ptr(0x3FA3, 0x0000));
 
     for (int s = 0; s < TOWN_END; s++) {
@@ -135,7 +135,7 @@ TEST_F(Track, PagesOfTheOtherDisplayModes) {
     track_build_all();
     EXPECT_EQ(dg_rfar(RACE_PAGE), far_ptr(0x1234, 0x10));
     EXPECT_EQ(dg_rfar(DASH_PAGE), far_ptr(0x4321, 0x20));
-    EXPECT_EQ(dg_rfar(BACK_PAGE), far_ptr(0x3E3E, 0x0060));
+    EXPECT_EQ(dg_rfar(RACE_BACK_PAGE), far_ptr(0x3E3E, 0x0060));
 }
 
 // A stretch of the expected heading: from `first` to `last`, starting at

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "demo_graphics.h"
 #include "demo_pictures.h"
 #include "demo_platform.h"
 #include "demo_sound.h"
@@ -13,16 +14,6 @@ namespace {
 // DOS switch texts and identity marks in the data segment
 constexpr uint16_t SWITCH_ONE = 0x0264, SWITCH_NOMOUSE = 0x0266, SWITCH_DEMO = 0x026E,
                    SWITCH_AUTO = 0x0273, SWITCH_NOUEMEM = 0x0278, HOT_DATA_NAME = 0x4E0A;
-// the graphics driver's entry table: fifteen far code pointers
-constexpr uint16_t DRIVER_TABLE = 0x5BD0;
-struct code_addr {
-    uint16_t seg, off;
-};
-constexpr code_addr DRIVER_ROUTINES[15] = {
-    {0x21A0, 0x1862}, {0x21A0, 0x223B}, {0x21A0, 0x1CD5}, {0x21A0, 0x113A}, {0x0E6C, 0x0175},
-    {0x21A0, 0x16DC}, {0x21A0, 0x1508}, {0x0F38, 0x0B2D}, {0x0F38, 0x0B3F}, {0x21A0, 0x25D9},
-    {0x21A0, 0x1722}, {0x21A0, 0x28EC}, {0x21A0, 0x23BC}, {0x2645, 0x0034}, {0x2645, 0x00E7},
-};
 }  // namespace
 
 uint32_t dgroup_offset(uint16_t dg_off) { return DGROUP_IMAGE_OFFSET + dg_off; }
@@ -85,13 +76,12 @@ load_image demo_image() {
     load_image img = blank_image();
     put_identity(img);
     put_switch_texts(img);
-    for (int i = 0; i < 15; i++)
-        put_far(img, uint16_t(DRIVER_TABLE + 4 * i), DRIVER_ROUTINES[i].seg, DRIVER_ROUTINES[i].off);
     // A code segment ahead of the data with words of every kind, so the
     // packer meets literal runs as well as fills.
     for (uint32_t i = 0; i < 0x3000; i++) img.bytes[0x100 + i] = uint8_t((i * 37) ^ (i >> 5));
     put_platform_tables(img);
     put_sound_data(img);
+    put_graphics_tables(img);
     put_picture_tables(img);
     return img;
 }

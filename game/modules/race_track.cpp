@@ -323,12 +323,12 @@ void ramp() { bend(dg_rsw(BUILD_CURSOR), RAMP_LEN, 1); }
 void track_build_all() {
     if (dg_rsw(VIDEO_MODE) == -2) {
         dg_wfar(RACE_PAGE, far_ptr(DGROUP_SEG, 0x5DAC));
-        dg_wfar(BACK_PAGE, far_ptr(DGROUP_SEG, 0x5DDC));
+        dg_wfar(RACE_BACK_PAGE, far_ptr(DGROUP_SEG, 0x5DDC));
         dg_wfar(DASH_PAGE, far_ptr(0x3FA3, 0x0000));
     } else {
         dg_wfar(RACE_PAGE, dg_rfar(DRAW_PAGE));
         dg_wfar(DASH_PAGE, dg_rfar(VIEW_PAGE));
-        dg_wfar(BACK_PAGE, far_ptr(0x3E3E, 0x0060));
+        dg_wfar(RACE_BACK_PAGE, far_ptr(0x3E3E, 0x0060));
     }
     build_town();
     racing_scenery();

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "platform/gfx.h"  // the pages and the video mode
+
 // --- the course ------------------------------------------------------------------
 constexpr uint16_t COURSE_SEG = 0x489B;
 constexpr int16_t COURSE_LEN = 1120;
@@ -44,8 +46,8 @@ constexpr int HILL_SHORT_LEN = 22, HILL_LONG_LEN = 38, DRAG_BUMP_LEN = 16;
 constexpr int16_t COURSE_NEW_VARIANT = 100;
 
 // --- the race pages -----------------------------------------------------------------
-constexpr uint16_t RACE_PAGE = 0x8188, BACK_PAGE = 0x82B4, DASH_PAGE = 0x7678;
-constexpr uint16_t VIEW_PAGE = 0x822A, DRAW_PAGE = 0x822E, VIDEO_MODE = 0x8236;
+constexpr uint16_t RACE_PAGE = 0x8188, RACE_BACK_PAGE = 0x82B4, DASH_PAGE = 0x7678;
+// VIEW_PAGE, DRAW_PAGE and VIDEO_MODE are the graphics driver's (platform/gfx.h)
 
 // --- road state -------------------------------------------------------------------------
 constexpr uint16_t TRACK_POS = 0x7D30, TRACK_FRAC = 0x7D32, TRACK_STEP = 0x7D34,

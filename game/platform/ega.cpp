@@ -7,6 +7,11 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TQ_COMPOSE_SSSE3 1
+#endif
+
 #include "host/host.h"
 #include "platform/vga.h"
 
@@ -24,9 +29,33 @@ bool dirty = true;
 uint8_t palette_reg[EGA_PALETTE_REGS] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10,
                                          0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x00};
 
+// Plane bytes become pixels through two tables. pair_spread[b] places bit
+// 7 - j of b (pixel j of the byte) at bit 16 * (j / 2) + 4 * (j % 2), so
+// that the four planes' entries, shifted by the plane number and ORed,
+// give in each 16-bit lane the colour indices of two neighbouring pixels as
+// one byte (left pixel in the low nibble). pairs[] then turns such a byte
+// into both pixels' colours at once; it is built from the palette once per
+// frame.
+struct pair_spread_table {
+    uint64_t v[256] = {};
+    constexpr pair_spread_table() {
+        for (int b = 0; b < 256; b++)
+            for (int j = 0; j < 8; j++)
+                if (b >> (7 - j) & 1) v[b] |= uint64_t(1) << (16 * (j / 2) + 4 * (j % 2));
+    }
+};
+constexpr pair_spread_table pair_spread;
+
+// The eight pixels of one byte position from the four plane bytes.
+inline void compose_byte(uint32_t* out, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, const uint64_t pairs[256]) {
+    const uint64_t* s = pair_spread.v;
+    uint64_t k = s[b0] | s[b1] << 1 | s[b2] << 2 | s[b3] << 3;
+    for (int q = 0; q < 4; q++) memcpy(out + 2 * q, &pairs[(k >> (16 * q)) & 0xFF], 8);
+}
+
 // spread[b]: byte j of the result is bit 7 - j of b, so that the four
-// planes' bytes combine into eight colour indices with shifts and ORs
-// (little-endian: byte 0 is the leftmost pixel).
+// planes' entries combine into eight colour indices, one per byte, leftmost
+// pixel in the lowest byte.
 struct spread_table {
     uint64_t v[256] = {};
     constexpr spread_table() {
@@ -37,16 +66,83 @@ struct spread_table {
 };
 constexpr spread_table spread;
 
+#ifdef TQ_COMPOSE_SSSE3
+bool use_ssse3 = __builtin_cpu_supports("ssse3");
+bool use_avx2 = use_ssse3 && __builtin_cpu_supports("avx2");
+
+// plane_dwords[p][b]: pixel j of plane byte b as dword j, holding the
+// plane's colour bit: planes 0 to 2 in bits 0 to 2 (the index of an
+// 8-entry permute), plane 3 in the sign bit (which of two halves).
+struct plane_dword_table {
+    alignas(32) uint32_t v[4][256][8] = {};
+    constexpr plane_dword_table() {
+        for (int p = 0; p < 4; p++)
+            for (int b = 0; b < 256; b++)
+                for (int j = 0; j < 8; j++)
+                    if (b >> (7 - j) & 1) v[p][b][j] = p < 3 ? 1u << p : 0x80000000u;
+    }
+};
+constexpr plane_dword_table plane_dwords;
+
+// Eight pixels per byte position: the four planes' dwords ORed give each
+// pixel's colour index, two 8-entry permutes and a blend on bit 3 give
+// its colour.
+__attribute__((target("avx2"))) void compose_row_avx2(uint32_t* out, uint16_t off, const uint32_t colours[16]) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + 8));
+    const uint8_t* p0 = planes + off;
+    const uint8_t* p1 = p0 + VGA_PLANE_SIZE;
+    const uint8_t* p2 = p0 + 2 * VGA_PLANE_SIZE;
+    const uint8_t* p3 = p0 + 3 * VGA_PLANE_SIZE;
+#define TQ_PLANE_ROW(p, b) _mm256_load_si256(reinterpret_cast<const __m256i*>(plane_dwords.v[p][b]))
+    for (int c = 0; c < EGA_ROW_BYTES; c++, out += 8) {
+        __m256i idx = _mm256_or_si256(_mm256_or_si256(TQ_PLANE_ROW(0, p0[c]), TQ_PLANE_ROW(1, p1[c])),
+                                      _mm256_or_si256(TQ_PLANE_ROW(2, p2[c]), TQ_PLANE_ROW(3, p3[c])));
+        __m256 a = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(lo, idx));
+        __m256 b = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(hi, idx));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_castps_si256(_mm256_blendv_ps(a, b, _mm256_castsi256_ps(idx))));
+    }
+#undef TQ_PLANE_ROW
+}
+
+// Sixteen pixels at a time: the colour indices of two byte positions in
+// one register, each colour channel looked up with a byte shuffle from the
+// frame's 16-entry channel tables, then interleaved into XRGB8888.
+__attribute__((target("ssse3"))) void compose_row_ssse3(uint32_t* out, uint16_t off, const __m128i tab[3]) {
+    const uint8_t* p0 = planes + off;
+    const uint8_t* p1 = p0 + VGA_PLANE_SIZE;
+    const uint8_t* p2 = p0 + 2 * VGA_PLANE_SIZE;
+    const uint8_t* p3 = p0 + 3 * VGA_PLANE_SIZE;
+    const uint64_t* s = spread.v;
+    const __m128i zero = _mm_setzero_si128();
+    for (int c = 0; c < EGA_ROW_BYTES; c += 2, out += 16) {
+        uint64_t a = s[p0[c]] | s[p1[c]] << 1 | s[p2[c]] << 2 | s[p3[c]] << 3;
+        uint64_t b = s[p0[c + 1]] | s[p1[c + 1]] << 1 | s[p2[c + 1]] << 2 | s[p3[c + 1]] << 3;
+        __m128i idx = _mm_set_epi64x(int64_t(b), int64_t(a));
+        __m128i bl = _mm_shuffle_epi8(tab[0], idx), gr = _mm_shuffle_epi8(tab[1], idx), rd = _mm_shuffle_epi8(tab[2], idx);
+        __m128i bg_lo = _mm_unpacklo_epi8(bl, gr), bg_hi = _mm_unpackhi_epi8(bl, gr);
+        __m128i r_lo = _mm_unpacklo_epi8(rd, zero), r_hi = _mm_unpackhi_epi8(rd, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bg_lo, r_lo));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bg_lo, r_lo));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(bg_hi, r_hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(bg_hi, r_hi));
+    }
+}
+#endif
+
 // One row of 40 bytes from video offset off (wrapping at 0x10000).
-void compose_row(uint32_t* out, uint16_t off, const uint32_t colours[16]) {
+void compose_row(uint32_t* out, uint16_t off, const uint64_t pairs[256]) {
     const uint8_t* p0 = planes;
     const uint8_t* p1 = planes + VGA_PLANE_SIZE;
     const uint8_t* p2 = planes + 2 * VGA_PLANE_SIZE;
     const uint8_t* p3 = planes + 3 * VGA_PLANE_SIZE;
-    for (int c = 0; c < EGA_ROW_BYTES; c++, off++) {
-        uint64_t idx = spread.v[p0[off]] | spread.v[p1[off]] << 1 | spread.v[p2[off]] << 2 | spread.v[p3[off]] << 3;
-        for (int j = 0; j < 8; j++) out[8 * c + j] = colours[(idx >> (8 * j)) & 0x0F];
+    if (uint32_t(off) + EGA_ROW_BYTES <= VGA_PLANE_SIZE) {  // the common case: no wrap inside the row
+        p0 += off, p1 += off, p2 += off, p3 += off;
+        for (int c = 0; c < EGA_ROW_BYTES; c++) compose_byte(out + 8 * c, p0[c], p1[c], p2[c], p3[c], pairs);
+        return;
     }
+    for (int c = 0; c < EGA_ROW_BYTES; c++, off++) compose_byte(out + 8 * c, p0[off], p1[off], p2[off], p3[off], pairs);
 }
 
 }  // namespace
@@ -69,10 +165,38 @@ bool compose(uint32_t* frame) {
         uint8_t p = palette_reg[k];
         colours[k] = ega_palette[((p >> 4) & 1) * 8 + (p & 7)];
     }
-    for (int r = 0; r < line_compare; r++)
-        compose_row(frame + r * EGA_W, uint16_t(start_addr + EGA_ROW_BYTES * r), colours);
-    for (int r = line_compare; r < EGA_H; r++)
-        compose_row(frame + r * EGA_W, uint16_t(EGA_ROW_BYTES * (r - line_compare)), colours);
+    // row r starts at this video offset
+    auto row_off = [&](int r) {
+        return r < line_compare ? uint16_t(start_addr + EGA_ROW_BYTES * r) : uint16_t(EGA_ROW_BYTES * (r - line_compare));
+    };
+#ifdef TQ_COMPOSE_SSSE3
+    if (use_ssse3) {
+        alignas(16) uint8_t channel[3][16];
+        for (int k = 0; k < 16; k++)
+            for (int ch = 0; ch < 3; ch++) channel[ch][k] = uint8_t(colours[k] >> (8 * ch));
+        __m128i tab[3];
+        for (int ch = 0; ch < 3; ch++) tab[ch] = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[ch]));
+        uint64_t pairs[256];
+        bool pairs_built = false;
+        for (int r = 0; r < EGA_H; r++) {
+            uint16_t off = row_off(r);
+            if (uint32_t(off) + EGA_ROW_BYTES <= VGA_PLANE_SIZE) {
+                if (use_avx2) compose_row_avx2(frame + r * EGA_W, off, colours);
+                else compose_row_ssse3(frame + r * EGA_W, off, tab);
+                continue;
+            }
+            if (!pairs_built) {  // a row that wraps at 0x10000: the portable path
+                for (int k = 0; k < 256; k++) pairs[k] = colours[k & 15] | uint64_t(colours[k >> 4]) << 32;
+                pairs_built = true;
+            }
+            compose_row(frame + r * EGA_W, off, pairs);
+        }
+        return true;
+    }
+#endif
+    uint64_t pairs[256];
+    for (int k = 0; k < 256; k++) pairs[k] = colours[k & 15] | uint64_t(colours[k >> 4]) << 32;
+    for (int r = 0; r < EGA_H; r++) compose_row(frame + r * EGA_W, row_off(r), pairs);
     return true;
 }
 
@@ -100,4 +224,15 @@ void ega_set_palette_reg(int reg, uint8_t value) {
 uint8_t ega_get_palette_reg(int reg) { return reg >= 0 && reg < EGA_PALETTE_REGS ? palette_reg[reg] : 0; }
 
 uint16_t ega_get_start() { return start_addr; }
+
+int ega_compose_path(int widest) {
+#ifdef TQ_COMPOSE_SSSE3
+    use_ssse3 = widest >= EGA_COMPOSE_SSSE3 && __builtin_cpu_supports("ssse3");
+    use_avx2 = use_ssse3 && widest >= EGA_COMPOSE_AVX2 && __builtin_cpu_supports("avx2");
+    return use_avx2 ? EGA_COMPOSE_AVX2 : use_ssse3 ? EGA_COMPOSE_SSSE3 : EGA_COMPOSE_TABLES;
+#else
+    (void)widest;
+    return EGA_COMPOSE_TABLES;
+#endif
+}
 int ega_get_line_compare() { return line_compare; }

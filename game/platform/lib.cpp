@@ -2,6 +2,8 @@
 // pictures, HOT_DATA and the hall of fame.
 #include "platform/lib.h"
 
+#include "platform/drv_ega.h"  // video_off
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -124,7 +126,6 @@ constexpr int LIST_MAX = 0x8000;    // a list without its zero ends at the segme
 uint16_t table_seg() { return dg_rw(PIC_TABLE_SEG_VAR); }
 uint32_t entry_at(int16_t index) { return far_ptr(table_seg(), uint16_t(index * PIC_ENTRY)); }
 bool in_video(uint32_t fp) { return far_seg(fp) >= 0xA000 && far_seg(fp) <= 0xAFFF; }
-uint16_t video_off(uint32_t fp) { return uint16_t(far_off(fp) + (far_seg(fp) & 0x0FFF) * 16); }
 
 void set_map_mask(uint8_t planes) {
     vga_out(VGA_SEQ_INDEX, 2);

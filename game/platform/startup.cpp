@@ -3,6 +3,7 @@
 
 #include "host/mem.h"
 #include "platform/dos.h"
+#include "platform/gfx.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
 #include "platform/sfx.h"
@@ -11,9 +12,8 @@
 
 namespace {
 
-constexpr uint16_t SPEED_SETTING = 0x8ACC, GFX_STATE = 0x8247, MOUSE_WANTED = 0x0262,
-                   DEMO_SWITCH = 0x8BCE, AUTO_DRIVE = 0x0612, VIDEO_ACTIVE = 0x0048,
-                   SLOW_FLAG = 0x82C6;
+constexpr uint16_t SPEED_SETTING = 0x8ACC, MOUSE_WANTED = 0x0262,
+                   DEMO_SWITCH = 0x8BCE, AUTO_DRIVE = 0x0612, SLOW_FLAG = 0x82C6;
 // the switch texts the image holds
 constexpr uint16_t SWITCH_ONE = 0x0264, SWITCH_NOMOUSE = 0x0266, SWITCH_DEMO = 0x026E,
                    SWITCH_AUTO = 0x0273, SWITCH_NOUEMEM = 0x0278;
@@ -24,12 +24,8 @@ int16_t archive_mode = 2;
 // Steps of modules not built yet, each at its place in the start-up order.
 // Each does nothing until its module lands.
 namespace later {
-void video_register_codeptrs() {}     // the EGA driver's fifteen routines
-void ega_install_vectors() {}         // driver entry table into gfx_vectors
-void gfx_init(uint32_t, uint32_t) {}  // graphics start with the two screen pages
 void ega_set_palette(uint16_t) {}     // palette table of the data segment
 void cursor_init() {}
-void gfx_screen_mode(int16_t) {}
 }  // namespace later
 
 // "nomouse" and the rest compare with ASCII A-Z lowered on both sides, up
@@ -74,7 +70,7 @@ int16_t platform_archive_mode() { return archive_mode; }
 
 void platform_main_init(int argc, const char* const* argv) {
     dos_init();
-    later::video_register_codeptrs();
+    video_register_codeptrs();
     snd_set_rnd(rnd_for_sound);
 
     dg_ww(SPEED_SETTING, 20);
@@ -93,23 +89,23 @@ void platform_main_init(int argc, const char* const* argv) {
 
     dg_ww(VIDEO_MODE, uint16_t(VIDEO_MODE_EGA));
     set_equipment_colour();
-    later::ega_install_vectors();
+    ega_install_vectors();
     vga_mode_0d();
     dg_ww(VIDEO_ACTIVE, 1);
 
-    later::gfx_init(far_ptr(0x3E3E, 0x0000), far_ptr(0x3E3E, 0x0030));
+    gfx_init(FRONT_PAGE, BACK_PAGE);
 
     platform_install();
 
     int16_t mode = dg_rsw(VIDEO_MODE);
-    if (mode == VIDEO_MODE_EGA || mode == VIDEO_MODE_VGA) later::ega_set_palette(0x0440);
+    if (mode == VIDEO_MODE_EGA || mode == VIDEO_MODE_VGA) later::ega_set_palette(PAL_SHADOW);
 
     lib_open_all(archive_mode, 2);
     dg_ww(SLOW_FLAG, dg_rsw(SPEED_SETTING) <= 3 ? 1 : 0);
     lib_read_dir(1);
     later::cursor_init();
     snd_init();
-    later::gfx_screen_mode(0);
+    gfx_screen_mode(0);
 
     dg_wfar(WORK_BUFFER, far_alloc(lib_work_buffer_size(), true));
 

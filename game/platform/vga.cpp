@@ -4,6 +4,7 @@
 // through video memory, split screen and page show.
 #include "platform/vga.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/host.h"
@@ -174,8 +175,65 @@ void vga_wr(uint16_t offset, uint8_t value) {
     ega_touch();
 }
 
+namespace {
+
+// Whole-block forms of the byte loop below for the common register states;
+// each gives exactly the planes, memory and latches the loop would.
+bool vmovedata_block(uint16_t src_seg, uint16_t src_off, uint16_t dst_seg, uint16_t dst_off, uint16_t count) {
+    const bool from_video = is_video(src_seg), to_video = is_video(dst_seg);
+    const uint32_t s = from_video ? video_offset(src_seg, src_off, 0) : lin(src_seg, src_off);
+    const uint32_t d = to_video ? video_offset(dst_seg, dst_off, 0) : lin(dst_seg, dst_off);
+    // neither side may wrap inside the block, and an overlapping copy
+    // forwards (which repeats bytes) keeps the byte loop
+    const uint32_t s_end = from_video ? s + count : uint32_t(src_off) + count;
+    const uint32_t d_end = to_video ? d + count : uint32_t(dst_off) + count;
+    if (s_end > 0x10000 || d_end > 0x10000) return false;
+    if (from_video == to_video && d > s && d < s + count) return false;
+    const uint32_t last = s + count - 1;
+    if (!from_video && !to_video) {
+        memmove(&mem[d], &mem[s], count);
+        return true;
+    }
+    if (from_video && !to_video) {
+        if (read_mode_1()) return false;
+        memcpy(&mem[d], &planes[vga.read_map * VGA_PLANE_SIZE + s], count);
+        for (int i = 0; i < 4; i++) vga.latch[i] = planes[i * VGA_PLANE_SIZE + last];
+        return true;
+    }
+    if (from_video && to_video) {  // the latched copy of all four planes
+        if (write_mode() != 1) return false;
+        for (int i = 0; i < 4; i++) {
+            if (vga.map_mask >> i & 1) memmove(&planes[i * VGA_PLANE_SIZE + d], &planes[i * VGA_PLANE_SIZE + s], count);
+            vga.latch[i] = planes[i * VGA_PLANE_SIZE + last];
+        }
+        ega_touch();
+        return true;
+    }
+    // memory to the card: plain writes only (write mode 0, no set/reset,
+    // replace, every bit)
+    if (write_mode() != 0 || (vga.enable_set_reset & vga.map_mask) || ((vga.rotate_function >> 3) & 3) ||
+        vga.bit_mask != 0xFF)
+        return false;
+    for (int i = 0; i < 4; i++)
+        if (vga.map_mask >> i & 1) memcpy(&planes[i * VGA_PLANE_SIZE + d], &mem[s], count);
+    ega_touch();
+    return true;
+}
+
+}  // namespace
+
 void vmovedata(uint16_t src_seg, uint16_t src_off, uint16_t dst_seg, uint16_t dst_off, uint16_t count) {
     const bool from_video = is_video(src_seg), to_video = is_video(dst_seg);
+    // in pieces that end where either side wraps at 0x10000
+    while (count) {
+        uint32_t n = count;
+        n = std::min<uint32_t>(n, 0x10000u - (from_video ? video_offset(src_seg, src_off, 0) : src_off));
+        n = std::min<uint32_t>(n, 0x10000u - (to_video ? video_offset(dst_seg, dst_off, 0) : dst_off));
+        if (!vmovedata_block(src_seg, src_off, dst_seg, dst_off, uint16_t(n))) break;
+        src_off = uint16_t(src_off + n);
+        dst_off = uint16_t(dst_off + n);
+        count = uint16_t(count - n);
+    }
     for (uint32_t k = 0; k < count; k++) {
         uint8_t b = from_video ? vga_rd(video_offset(src_seg, src_off, uint16_t(k)))
                                : mem_rb(src_seg, uint16_t(src_off + k));

@@ -23,9 +23,11 @@ temp_dir::temp_dir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tqtest-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     path = tmpl;
+    owner_pid = int(getpid());
 }
 
 temp_dir::~temp_dir() {
+    if (int(getpid()) != owner_pid) return;
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
 }

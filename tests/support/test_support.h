@@ -15,6 +15,9 @@ namespace test {
 // the object goes away.
 struct temp_dir {
     std::string path;
+    // Only the process that made the folder removes it: a death test's
+    // child that exits through the program's own exit must leave it.
+    int owner_pid;
     temp_dir();
     ~temp_dir();
     temp_dir(const temp_dir&) = delete;
