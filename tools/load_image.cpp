@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "demo_input.h"
 #include "demo_platform.h"
 
 namespace demo {
@@ -89,6 +90,7 @@ load_image demo_image() {
     // packer meets literal runs as well as fills.
     for (uint32_t i = 0; i < 0x3000; i++) img.bytes[0x100 + i] = uint8_t((i * 37) ^ (i >> 5));
     put_platform_tables(img);
+    put_input_tables(img);
     return img;
 }
 

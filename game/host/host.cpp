@@ -96,10 +96,12 @@ void snapshot_if_due() {
     }
 }
 
+void input_event(const SDL_Event& e);
+
 void deliver_key(SDL_Scancode sc, bool down) {
     uint8_t bytes[KEY_EVENT_MAX_BYTES];
     int n = key_event(int(sc), down, bytes);
-    for (int i = 0; i < n && kbd_handler; i++) kbd_handler(bytes[i]);
+    for (int i = 0; i < n; i++) host_kbd_byte(bytes[i]);
 }
 
 }  // namespace
@@ -125,6 +127,7 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     make_texture();
     // The speaker's audio stream and the audio dump open here once speaker
     // synthesis exists; an audio failure is reported and play goes on silently.
+    host_virtual_clock_from_env();
     host_clock_start();
     return true;
 }
@@ -138,8 +141,8 @@ void host_window_size(int scale, int* w, int* h) {
 }
 
 void host_shutdown() {
-    // (the gamepad and the audio dump and stream are closed here once the
-    // pointer/gamepad and speaker parts exist)
+    host_gamepad_close();
+    // (the audio dump and stream are closed here once the speaker part exists)
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -169,29 +172,50 @@ void process_events() {
         case SDL_EVENT_QUIT:  // the window closed, or SIGINT/SIGTERM
             host_shutdown();
             exit(0);
-        case SDL_EVENT_WINDOW_FOCUS_LOST:
-            if (focus_lost_handler) focus_lost_handler();
-            break;
-        case SDL_EVENT_KEY_DOWN:
-            if (e.key.scancode == SDL_SCANCODE_RETURN && (e.key.mod & SDL_KMOD_ALT)) {
-                // Alt+Enter switches full screen and never reaches the game;
-                // holding it down switches once.
-                if (!e.key.repeat && window)
-                    SDL_SetWindowFullscreen(window, !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN));
-                break;
-            }
-            deliver_key(e.key.scancode, true);
-            break;
-        case SDL_EVENT_KEY_UP:
-            deliver_key(e.key.scancode, false);
-            break;
-        // Mouse motion (pointer bookkeeping) and gamepads being added or
-        // removed are handled here once pointer and gamepad input exist.
         default:
+            if (!host_input_ignored()) input_event(e);
             break;
         }
     }
 }
+
+namespace {
+
+void input_event(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_EVENT_WINDOW_FOCUS_LOST:
+        if (focus_lost_handler) focus_lost_handler();
+        break;
+    case SDL_EVENT_KEY_DOWN:
+        if (e.key.scancode == SDL_SCANCODE_RETURN && (e.key.mod & SDL_KMOD_ALT)) {
+            // Alt+Enter switches full screen and never reaches the game;
+            // holding it down switches once.
+            if (!e.key.repeat && window)
+                SDL_SetWindowFullscreen(window, !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN));
+            break;
+        }
+        deliver_key(e.key.scancode, true);
+        break;
+    case SDL_EVENT_KEY_UP:
+        deliver_key(e.key.scancode, false);
+        break;
+    case SDL_EVENT_MOUSE_MOTION: {
+        int w = 0, h = 0;
+        if (window && SDL_GetWindowSize(window, &w, &h)) host_mouse_motion(e.motion.xrel, e.motion.yrel, w, h);
+        break;
+    }
+    case SDL_EVENT_GAMEPAD_ADDED:
+        host_gamepad_added(e.gdevice.which);
+        break;
+    case SDL_EVENT_GAMEPAD_REMOVED:
+        host_gamepad_removed(e.gdevice.which);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
 
 bool host_try_present() {
     if (!frame_source) return false;
@@ -210,11 +234,39 @@ bool host_try_present() {
     return true;
 }
 
-void host_pump() {
+void host_pump() { host_pump_until(INT64_MAX); }
+
+void host_pump_until(int64_t wake_by) {
+    if (host_virtual_clock_expired()) host_virtual_end();
     process_events();
-    // The scripted input of TQ_KEYS takes its one step per pump here once
-    // the keyboard script exists.
-    host_time_pump();
+    host_script_step();
+    host_time_pump(wake_by);
+}
+
+bool host_started() { return sdl_started; }
+SDL_Window* host_sdl_window() { return window; }
+
+void host_frame_size(int* w, int* h) {
+    *w = frame_w;
+    *h = frame_h;
+}
+
+void host_kbd_byte(uint8_t byte) {
+    if (kbd_handler) kbd_handler(byte);
+}
+
+bool host_has_kbd_handler() { return kbd_handler != nullptr; }
+
+void host_virtual_end() {
+    // the picture as it stands, whether or not it changed since the last one
+    if (!snap.env_read) snapshot_config(SDL_getenv("TQ_SNAPSHOT_DIR"), SDL_getenv("TQ_SNAPSHOT_MS"));
+    if (frame_source && snap.dir) {
+        frame_source(frame);
+        snap.taken_any = false;
+        snapshot_if_due();
+    }
+    host_shutdown();
+    exit(0);
 }
 
 void host_set_game_dir(const char* dir) {
