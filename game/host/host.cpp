@@ -21,6 +21,8 @@ constexpr int64_t SNAPSHOT_DEFAULT_NS = 2000000000;
 constexpr size_t SNAPSHOT_PATH_MAX = 512;
 
 bool sdl_started;
+bool driver_wakes_waits;  // input arriving ends a wait (not so on dummy drivers)
+bool events_just_drained;  // a wait found the queue empty a moment ago
 char* game_dir;  // owned copy of the game folder
 SDL_Window* window;
 SDL_Renderer* renderer;
@@ -119,6 +121,8 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
         fprintf(stderr, "window/renderer failed: %s\n", SDL_GetError());
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    driver_wakes_waits = driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
     SDL_SetRenderVSync(renderer, 1);  // not every driver can; presentation is paced anyway
     if (fullscreen) SDL_SetWindowFullscreen(window, true);
     frame_source = nullptr;
@@ -166,6 +170,10 @@ void host_set_focus_lost_handler(host_void_handler fn) { focus_lost_handler = fn
 
 void process_events() {
     if (!sdl_started) return;  // nothing to drain before host_init
+    if (events_just_drained) {
+        events_just_drained = false;
+        return;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -244,6 +252,10 @@ void host_pump_until(int64_t wake_by) {
 }
 
 bool host_started() { return sdl_started; }
+
+void host_events_just_drained() { events_just_drained = true; }
+
+bool host_can_wait_for_events() { return sdl_started && window && driver_wakes_waits; }
 SDL_Window* host_sdl_window() { return window; }
 
 void host_frame_size(int* w, int* h) {

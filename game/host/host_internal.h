@@ -20,6 +20,13 @@ bool host_try_present();
 void host_pump_until(int64_t wake_by);
 // SDL is started (host_init ran, host_shutdown not yet).
 bool host_started();
+// The video driver can wake a wait when input arrives. SDL's dummy and
+// offscreen drivers have no input of their own and would poll every
+// millisecond inside the wait; the pump simply sleeps there.
+bool host_can_wait_for_events();
+// The event queue was found empty just now: the next process_events
+// returns at once.
+void host_events_just_drained();
 SDL_Window* host_sdl_window();
 void host_frame_size(int* w, int* h);
 // Hands one controller byte to the keyboard handler, if one is installed.
@@ -31,9 +38,8 @@ bool host_has_kbd_handler();
 
 // --- host_time.cpp ---------------------------------------------------------------
 // The timer part of the pump: runs the ticks that are due by host time,
-// presenting around them, or waits for the next thing due (a tick, an edge
-// of the retrace window, or wake_by, whichever is first), returning early
-// when an input event arrives.
+// presenting around them, or waits for the next tick (or wake_by, if
+// earlier), returning early when an input event arrives.
 void host_time_pump(int64_t wake_by);
 // Starts the emulated clock: no ticks run yet, the base is host time now.
 void host_clock_start();

@@ -103,30 +103,22 @@ int64_t vr_frame_first_ns(uint64_t f) {
     return vr_frame(s) < f ? s + 1 : s;
 }
 
-// Host time of the next edge of the retrace window after t: its end when t
-// is inside it, else the start of the next frame. The pump wakes there, so
-// a loop polling host_in_vretrace sees every window.
-int64_t next_retrace_edge(int64_t t) {
-    int64_t rel = t - ts.clock_start_ns;
-    uint64_t f = vr_frame(rel);
-    int64_t start = vr_frame_start(f);
-    int64_t edge = rel - start <= VR_RETRACE_NS ? start + VR_RETRACE_NS + 1 : vr_frame_first_ns(f + 1);
-    return ts.clock_start_ns + edge;
-}
-
 // Nothing to do for ns nanoseconds of host time.
 void idle_wait(uint64_t ns) {
-    if (clock_sleep != sdl_sleep || !host_started()) {
+    if (clock_sleep != sdl_sleep || !host_can_wait_for_events()) {
         clock_sleep(ns, false);
         return;
     }
-    // DIFFERS: the pump waits for the next event or for the next thing due,
+    // DIFFERS: the pump waits for the next event or for the next tick,
     // whichever comes first, instead of polling every millisecond: a still
     // screen cost several per cent of a core in wake-ups alone. Rounded up
-    // to whole milliseconds, the wait ends at most 1 ms after its time,
-    // which a tick or a retrace edge takes in its stride.
+    // to whole milliseconds, the wait ends at most 1 ms after the tick's
+    // due time, which does not move the ticks that follow.
     uint64_t ms = std::min<uint64_t>((ns + 999999) / 1000000, INT32_MAX);
-    SDL_WaitEventTimeout(nullptr, int32_t(ms));
+    // A wait that ran out found the queue empty just now: the next drain
+    // need not ask the system again (an event arriving in between is found
+    // by the wait after it, which looks at the queue first).
+    if (!SDL_WaitEventTimeout(nullptr, int32_t(ms))) host_events_just_drained();
 }
 
 }  // namespace
@@ -202,7 +194,7 @@ void host_time_pump(int64_t wake_by) {
         if (host_try_present()) return;
         due = host_tick_due_ns(ts.ticks_run + 1);
         int64_t later = now_ns();
-        int64_t wake = std::min({due, next_retrace_edge(later), wake_by});
+        int64_t wake = std::min(due, wake_by);
         if (later < wake) idle_wait(uint64_t(wake - later));
         return;
     }
