@@ -110,6 +110,9 @@ void host_time_reset();
 bool host_window_state(int* w, int* h, bool* fullscreen);
 // Queues a key event as the window delivers it, for process_events.
 void host_queue_key_event(int sdl_scancode, bool down, bool alt, bool repeat);
+// Adds motion to the pending counts, in mickeys (the script's pointer
+// moves; tests).
+void host_mouse_add_mickeys(float dx, float dy);
 // Back to a fresh process's pointer, gamepad and script state.
 void host_input_reset();
 void host_script_reset();

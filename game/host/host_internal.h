@@ -54,7 +54,6 @@ bool host_input_ignored();
 // --- host_input.cpp ----------------------------------------------------------------
 // One relative mouse motion event in a window of win_w by win_h pixels.
 void host_mouse_motion(float xrel, float yrel, int win_w, int win_h);
-void host_mouse_add_mickeys(float dx, float dy);
 // Both pending counts have no whole mickey (the driver took the last move).
 bool host_mouse_pending_whole_zero();
 host_pointer_query_fn host_pointer_query();
