@@ -162,7 +162,9 @@ bool host_virtual_clock_expired() { return vclock.on && clock_now == vclock_now 
 bool host_input_ignored() { return vclock.on && clock_now == vclock_now; }
 
 bool host_seed_seconds(int64_t* seconds) {
-    const char* v = SDL_getenv("TQ_SEED");
+    // read at every seeding from the process's environment itself (SDL's
+    // copy is taken once); the game's single thread is the only one here
+    const char* v = SDL_getenv_unsafe("TQ_SEED");
     if (!v || !*v) return false;
     long long n = SDL_strtoll(v, nullptr, 10);
     *seconds = int64_t(n) + (now_ns() - run_start_ns) / int64_t(NS_PER_S);
