@@ -35,6 +35,15 @@ struct DosFiles : ::testing::Test {
         for (size_t i = 0; i < n; i++) b[i] = uint8_t(i * 7 + 1);
         test::write_file(dir.file(name), b);
     }
+    std::vector<uint8_t> contents(const std::string& name) {
+        std::vector<uint8_t> got;
+        FILE* f = fopen(dir.file(name).c_str(), "rb");
+        EXPECT_NE(f, nullptr) << name;
+        if (!f) return got;
+        for (int c; (c = fgetc(f)) != EOF;) got.push_back(uint8_t(c));
+        fclose(f);
+        return got;
+    }
 };
 
 TEST_F(DosFiles, NamesMapOntoTheGameFolderWhateverTheirPrefixOrCase) {
@@ -86,6 +95,12 @@ TEST_F(DosFiles, BadAccessCodesAndHandles) {
     EXPECT_EQ(dos_close(h), 0);
     EXPECT_EQ(dos_close(h), DOSERR_BAD_HANDLE);
     EXPECT_EQ(dg_rb(CRT_DOSERRNO), 6);
+    // the first handle past the table, and the last word: never looked up
+    for (uint16_t bad : {uint16_t(DOS_HANDLES), uint16_t(0xFFFF)}) {
+        dg_ww(CRT_DOSERRNO, 0);
+        EXPECT_EQ(dos_close(bad), DOSERR_BAD_HANDLE) << bad;
+        EXPECT_EQ(dg_rb(CRT_DOSERRNO), 6) << bad;
+    }
     uint16_t n;
     EXPECT_EQ(dos_read(3, far_ptr(0x5000, 0), 1, &n), DOSERR_BAD_HANDLE);  // reserved: no stream
     EXPECT_EQ(dos_read(20, far_ptr(0x5000, 0), 1, &n), DOSERR_BAD_HANDLE);
@@ -180,12 +195,27 @@ TEST_F(DosFiles, ReadsAndWritesShareOnePosition) {
     for (size_t i = 0; i < 10; i++) want[i] = uint8_t(i * 7 + 1);
     want[3] = 'x';
     want[4] = 'y';
-    FILE* f = fopen(dir.file("S").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<uint8_t> got(16);
-    got.resize(fread(got.data(), 1, got.size(), f));
-    fclose(f);
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(contents("S"), want);
+}
+
+// Opening for writing only (access 1), as for reading and writing, keeps
+// the file's bytes: a save slot opened for writing is not emptied, and a
+// write replaces only what it covers.
+TEST_F(DosFiles, OpeningForWritingKeepsTheBytes) {
+    for (uint16_t access : {uint16_t(1), uint16_t(2)}) {
+        SCOPED_TRACE(access);
+        file("SLOT", 10);  // bytes 1, 8, 15, ...
+        std::vector<uint8_t> want = contents("SLOT");
+        uint16_t h, n;
+        ASSERT_EQ(dos_open("SLOT", access, &h), 0);
+        EXPECT_EQ(contents("SLOT"), want);  // still whole while open
+        mem_write(0x5000, 0, "ab", 2);
+        ASSERT_EQ(dos_write(h, far_ptr(0x5000, 0), 2, &n), 0);
+        ASSERT_EQ(dos_close(h), 0);
+        want[0] = 'a';
+        want[1] = 'b';
+        EXPECT_EQ(contents("SLOT"), want);
+    }
 }
 
 // The host refusing the close (the descriptor is gone under the stream)

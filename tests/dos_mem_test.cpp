@@ -123,6 +123,29 @@ TEST_F(DosMem, ResizeRefusesBlocksOutsideTheArena) {
     EXPECT_EQ(mcb_at(0x0FEF).type, 'Z');
 }
 
+// Shrinking a block frees its tail, which joins only free blocks after it:
+// a block in use right behind stays as it is.
+TEST_F(DosMem, ShrinkingBeforeABlockInUseLeavesThatBlockAlone) {
+    ASSERT_EQ(crt_fmalloc(10), far_ptr(0x5E97, 0x000C));  // 16 paragraphs at 5E96, in use
+    EXPECT_EQ(dos_mem_resize(0x0FF0, 0x4000), 0);
+    mcb prog = mcb_at(0x0FEF), tail = mcb_at(0x4FF0), used = mcb_at(0x5E96), rest = mcb_at(0x5EA7);
+    EXPECT_EQ(prog.type, 'M');
+    EXPECT_EQ(prog.size, 0x4000);
+    EXPECT_EQ(tail.type, 'M');
+    EXPECT_EQ(tail.owner, 0);
+    EXPECT_EQ(tail.size, 0x4EA6 - 0x4000 - 1);
+    EXPECT_EQ(used.type, 'M');
+    EXPECT_EQ(used.owner, 0x0FF0);
+    EXPECT_EQ(used.size, 16);
+    EXPECT_EQ(rest.type, 'Z');
+    EXPECT_EQ(rest.owner, 0);
+    // growing again takes back the free tail, and stops at the block in use
+    EXPECT_EQ(dos_mem_resize(0x0FF0, 0x4EA7), DOSERR_NO_MEMORY);
+    EXPECT_EQ(dos_mem_resize(0x0FF0, 0x4EA6), 0);
+    EXPECT_EQ(mcb_at(0x0FEF).size, 0x4EA6);
+    EXPECT_EQ(mcb_at(0x5E96).owner, 0x0FF0);
+}
+
 // --- a hostile image ---------------------------------------------------------------
 
 uint16_t seen_message;

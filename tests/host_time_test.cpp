@@ -4,6 +4,7 @@
 // and the exact due times after days of play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "host/host.h"
@@ -179,6 +180,46 @@ TEST_F(HostTime, BusyWaitInsideTheHandlerOnlyMovesEmulatedTime) {
     uint64_t wait_clocks = 20000000ull * PIT_HZ / S, handler_clocks = 2000000ull * PIT_HZ / S;
     EXPECT_NEAR(double(host_time().tl_now), double(wait_clocks + handler_clocks), 1.0);
     EXPECT_FALSE(host_time().in_tick);
+}
+
+// A pump reached from inside the tick handler (a retrace wait, the message
+// hook) runs no tick inside the tick, and afterwards the handler is still
+// in the interrupt: its busy waits only move emulated time. The ticks that
+// fell due meanwhile run at the next pump after the handler.
+TEST_F(HostTime, PumpInsideTheHandlerRunsNoTicks) {
+    static int depth, deepest;
+    static bool in_tick_after_pumping;
+    static uint64_t wait_host_ns, wait_ticks;
+    depth = deepest = 0;
+    in_tick_after_pumping = false;
+    wait_host_ns = wait_ticks = 99;
+    host_set_tick_handler([] {
+        handler_calls++;
+        deepest = std::max(deepest, ++depth);
+        if (handler_calls == 1) {
+            // three retrace waits, to 42.8 ms: ticks 2 and 3 fall due meanwhile
+            for (int i = 0; i < 3; i++) host_wait_vretrace();
+            in_tick_after_pumping = host_time().in_tick;
+            uint64_t t = vnow, ticks = host_time().ticks_run;
+            host_busy_wait_us(30000);
+            wait_host_ns = vnow - t;
+            wait_ticks = host_time().ticks_run - ticks;
+        }
+        depth--;
+    });
+    vnow += 14 * MS;  // the first tick is due
+    host_pump();
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(handler_calls, 1);
+    EXPECT_GE(vnow, T0 + 42 * MS);  // the handler's waits did pass host time
+    EXPECT_TRUE(in_tick_after_pumping);
+    EXPECT_EQ(wait_host_ns, 0u);
+    EXPECT_EQ(wait_ticks, 0u);
+    EXPECT_FALSE(host_time().in_tick);
+    host_pump();  // the ticks due by now follow, one after the other
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(uint64_t(handler_calls), host_time().ticks_run);
+    EXPECT_EQ(handler_calls, 3);
 }
 
 TEST_F(HostTime, RetraceWindowIsTheFirstOneAndAHalfMsOfEach70HzFrame) {

@@ -64,8 +64,67 @@ struct Window : ::testing::Test {
     void TearDown() override {
         host_set_kbd_handler(nullptr);
         host_shutdown();
+        host_time_reset();
+        host_set_clock(nullptr, nullptr);
     }
 };
+
+// The picture fills a 4:3 area: a logical presentation of 320 by 240,
+// letterboxed, whatever the frame source's size; 320 by 200 would squash it.
+TEST_F(Window, PresentationIsFourByThree) {
+    ASSERT_TRUE(host_init(dir.path.c_str(), 2, false));
+    struct pcase {
+        int frame_w, frame_h, w, h;
+    };
+    const pcase cases[] = {
+        {0, 0, 320, 240},  // as host_init leaves it
+        {HOST_FRAME_W, HOST_FRAME_H, 320, 240},
+        {160, 100, 160, 120},
+    };
+    for (const auto& c : cases) {
+        if (c.frame_w) host_set_frame_source(nullptr, c.frame_w, c.frame_h);
+        int w = 0, h = 0;
+        bool letterbox = false;
+        ASSERT_TRUE(host_logical_presentation(&w, &h, &letterbox));
+        EXPECT_EQ(w, c.w) << c.frame_w << "x" << c.frame_h;
+        EXPECT_EQ(h, c.h) << c.frame_w << "x" << c.frame_h;
+        EXPECT_TRUE(letterbox);
+    }
+    host_set_frame_source(nullptr, HOST_FRAME_W, HOST_FRAME_H);
+}
+
+// A busy wait keeps draining the window's events while it waits: a key
+// pressed 5 ms into a 40 ms wait reaches the game within a millisecond, not
+// when the wait ends.
+namespace busy {
+uint64_t vnow, press_at, delivered_at;
+uint64_t now() { return vnow; }
+void sleep(uint64_t ns, bool) {
+    bool before = vnow < press_at;
+    vnow += ns;
+    if (before && vnow >= press_at) host_queue_key_event(SC_LALT, true, false, false);
+}
+void key(uint8_t b) {
+    if (got.empty()) delivered_at = vnow;
+    got.push_back(b);
+}
+}  // namespace busy
+
+TEST_F(Window, BusyWaitDeliversKeysWhileItWaits) {
+    busy::vnow = 1000000000000;
+    busy::press_at = UINT64_MAX;
+    host_set_clock(busy::now, busy::sleep);
+    host_time_reset();
+    ASSERT_TRUE(host_init(dir.path.c_str(), 1, false));
+    process_events();  // whatever the window delivered on opening
+    host_set_kbd_handler(busy::key);
+    const uint64_t start = busy::vnow;
+    busy::press_at = start + 5000000;
+    host_busy_wait_us(40000);
+    EXPECT_GE(busy::vnow, start + 39999000);  // the whole wait, to within a microsecond
+    ASSERT_EQ(got, std::vector<uint8_t>{0x38});
+    EXPECT_LE(busy::delivered_at, busy::press_at + 1000000);
+}
 
 TEST_F(Window, ScaleZeroOpensTheDefaultWindow) {
     ASSERT_TRUE(host_init(dir.path.c_str(), 0, false));
@@ -207,6 +266,27 @@ TEST_F(Snapshots, OnlyPresentedFramesAreCaptured) {
     host_set_snapshot_env(nullptr, nullptr);  // no folder: nothing written
     changes = true;
     EXPECT_EQ(run_for(1000), 2);
+}
+
+TEST_F(Snapshots, AMissingFolderIsMadeAndAFailureIsSaidOnce) {
+    const std::string nested = dir.file("shots/deeper");
+    host_set_snapshot_env(nested.c_str(), "100");
+    changes = true;
+    run_for(150);
+    EXPECT_TRUE(exists(nested + "/snap0000.bmp"));
+    EXPECT_TRUE(exists(nested + "/snap0001.bmp"));
+
+    // a folder that cannot be made: under a plain file
+    test::write_file(dir.file("plain"), {1});
+    const std::string impossible = dir.file("plain/shots");
+    host_set_snapshot_env(impossible.c_str(), "100");
+    ::testing::internal::CaptureStderr();
+    run_for(1000);  // ten snapshots due, none written
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(exists(impossible + "/snap0000.bmp"));
+    const std::string said = "snapshot " + impossible + "/snap0000.bmp not written";
+    EXPECT_EQ(err.find(said), 0u) << err;
+    EXPECT_EQ(err.find("snapshot ", 1), std::string::npos) << err;
 }
 
 TEST_F(Snapshots, AnEmptyFolderSettingWritesNothing) {

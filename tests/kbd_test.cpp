@@ -11,6 +11,7 @@
 
 #include "input_fixture.h"
 #include "platform/input.h"
+#include "platform/sfx.h"
 
 namespace {
 

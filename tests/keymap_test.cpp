@@ -68,10 +68,16 @@ TEST(KeymapParse, ListLongerThanTheCopyIsRefusedNotCut) {
     ASSERT_GT(list.size(), 1023u);
     EXPECT_FALSE(keymap_parse(list.c_str()));
     EXPECT_EQ(binding_of("brake"), 0x50);
-    std::string fits = list.substr(list.size() - 1023);
-    fits = fits.substr(fits.find(',') + 1);
+    // exactly 1023 characters is the longest list taken
+    std::string fits = "brake=0x1F";
+    while (fits.size() + 9 <= 1023) fits = "gas=0x48," + fits;
+    fits = std::string(1023 - fits.size(), ',') + fits;
+    ASSERT_EQ(fits.size(), 1023u);
     EXPECT_TRUE(keymap_parse(fits.c_str()));
     EXPECT_EQ(binding_of("brake"), 0x1F);
+    keymap_reset();
+    EXPECT_FALSE(keymap_parse(("," + fits).c_str()));
+    EXPECT_EQ(binding_of("brake"), 0x50);
 }
 
 TEST(KeymapMap, DefaultBindingsPassEverythingThrough) {
@@ -191,6 +197,57 @@ TEST(KeyEvent, TranslatesToScanCodeSetOne) {
         {100000, true, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(bytes_of(c.sc, c.down), c.want) << "scan code " << c.sc;
+}
+
+// The whole translation table as data: every SDL scan code (the USB HID
+// usage number) and the set-1 make code the PC keyboard sends for it, 0x100
+// marking the 0xE0 prefix. Every scan code not listed gives nothing, except
+// Pause and Print Screen with their fixed sequences.
+TEST(KeyEvent, EveryKeyOfTheTable) {
+    struct key { int sc; uint16_t code; };
+    const key table[] = {
+        // letters A to Z
+        {4, 0x1E}, {5, 0x30}, {6, 0x2E}, {7, 0x20}, {8, 0x12}, {9, 0x21}, {10, 0x22}, {11, 0x23},
+        {12, 0x17}, {13, 0x24}, {14, 0x25}, {15, 0x26}, {16, 0x32}, {17, 0x31}, {18, 0x18}, {19, 0x19},
+        {20, 0x10}, {21, 0x13}, {22, 0x1F}, {23, 0x14}, {24, 0x16}, {25, 0x2F}, {26, 0x11}, {27, 0x2D},
+        {28, 0x15}, {29, 0x2C},
+        // digits 1 to 9 and 0
+        {30, 0x02}, {31, 0x03}, {32, 0x04}, {33, 0x05}, {34, 0x06}, {35, 0x07}, {36, 0x08}, {37, 0x09},
+        {38, 0x0A}, {39, 0x0B},
+        // Return, Escape, Backspace, Tab, Space, - = [ ] backslash
+        {40, 0x1C}, {41, 0x01}, {42, 0x0E}, {43, 0x0F}, {44, 0x39}, {45, 0x0C}, {46, 0x0D}, {47, 0x1A},
+        {48, 0x1B}, {49, 0x2B},
+        // ; ' ` , . / and Caps Lock
+        {51, 0x27}, {52, 0x28}, {53, 0x29}, {54, 0x33}, {55, 0x34}, {56, 0x35}, {57, 0x3A},
+        // F1 to F12
+        {58, 0x3B}, {59, 0x3C}, {60, 0x3D}, {61, 0x3E}, {62, 0x3F}, {63, 0x40}, {64, 0x41}, {65, 0x42},
+        {66, 0x43}, {67, 0x44}, {68, 0x57}, {69, 0x58},
+        // Scroll Lock; Insert, Home, Page Up, Delete, End, Page Down; arrows right, left, down, up
+        {71, 0x46}, {73, 0x152}, {74, 0x147}, {75, 0x149}, {76, 0x153}, {77, 0x14F}, {78, 0x151},
+        {79, 0x14D}, {80, 0x14B}, {81, 0x150}, {82, 0x148},
+        // Num Lock; keypad / * - + Enter, 1 to 9, 0 and .
+        {83, 0x45}, {84, 0x135}, {85, 0x37}, {86, 0x4A}, {87, 0x4E}, {88, 0x11C},
+        {89, 0x4F}, {90, 0x50}, {91, 0x51}, {92, 0x4B}, {93, 0x4C}, {94, 0x4D}, {95, 0x47}, {96, 0x48},
+        {97, 0x49}, {98, 0x52}, {99, 0x53},
+        // left Ctrl, Shift, Alt; right Ctrl, Shift, Alt
+        {224, 0x1D}, {225, 0x2A}, {226, 0x38}, {228, 0x11D}, {229, 0x36}, {230, 0x138},
+    };
+    keymap_reset();
+    std::vector<int> want_down[512], want_up[512];
+    for (const key& k : table) {
+        if (k.code & 0x100) {
+            want_down[k.sc] = {0xE0, k.code & 0x7F};
+            want_up[k.sc] = {0xE0, (k.code & 0x7F) | 0x80};
+        } else {
+            want_down[k.sc] = {k.code};
+            want_up[k.sc] = {k.code | 0x80};
+        }
+    }
+    for (int sc = 0; sc < 512; sc++) {
+        if (sc == SC_PAUSE || sc == SC_PRINTSCREEN) continue;
+        EXPECT_EQ(bytes_of(sc, true), want_down[sc]) << "scan code " << sc;
+        EXPECT_EQ(bytes_of(sc, false), want_up[sc]) << "scan code " << sc << " released";
+    }
 }
 
 TEST(KeyEvent, RaceBindingsApply) {

@@ -46,7 +46,20 @@ struct form_case {
     const char* name;
     bool packed, long_header;
     uint16_t skip;
+    bool whole_pages = false;  // plain: header grown so the file fills its last page
 };
+
+// The plain file with its header grown until the file is a whole number of
+// 512-byte pages, so that the last-page field is 0 (the last page is full).
+std::vector<uint8_t> whole_pages(std::vector<uint8_t> file) {
+    size_t header = size_t(file[0x08] | file[0x09] << 8) * 16;
+    size_t grow = (512 - file.size() % 512) % 512;  // a multiple of 16: both sizes are
+    file.insert(file.begin() + long(header), grow, 0);
+    set_word(file, 0x02, 0);
+    set_word(file, 0x04, uint16_t(file.size() / 512));
+    set_word(file, 0x08, uint16_t((header + grow) / 16));
+    return file;
+}
 
 class LoaderForms : public ::testing::TestWithParam<form_case> {};
 
@@ -56,6 +69,10 @@ TEST_P(LoaderForms, DemoImageLoadsRelocatedAtTheLoadSegment) {
     memset(mem, 0xCC, sizeof mem);  // loading clears what was there
     std::vector<uint8_t> file =
         c.packed ? demo::exepack_file(img, {c.long_header, c.skip}) : demo::mz_plain_file(img);
+    if (c.whole_pages) {
+        file = whole_pages(file);
+        ASSERT_EQ(file.size() % 512, 0u);
+    }
     ASSERT_EQ(test::load_bytes(file), "");
     expect_placed_and_relocated(img);
     // the driver table's first entry, 21A0:1862 in the file, now 31A0:1862
@@ -65,7 +82,8 @@ TEST_P(LoaderForms, DemoImageLoadsRelocatedAtTheLoadSegment) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, LoaderForms,
     ::testing::Values(form_case{"short_header", true, false, 1}, form_case{"long_header_skip1", true, true, 1},
-                      form_case{"long_header_skip3", true, true, 3}, form_case{"plain_mz", false, false, 1}),
+                      form_case{"long_header_skip3", true, true, 3}, form_case{"plain_mz", false, false, 1},
+                      form_case{"plain_mz_whole_pages", false, false, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Loader, TheStubIsNotPartOfTheImage) {
@@ -91,6 +109,9 @@ TEST(Loader, RelocationWrapsAndSkipsFixupsPastTheEnd) {
         EXPECT_EQ(lin_rw(0x10100), 0x0123);
         EXPECT_EQ(lin_rw(0x10200), 0x2ABC);
         EXPECT_EQ(lin_rw(0x10000 + 284046), 0x1001);
+        // the fix-up at the last byte is skipped: its word would reach the
+        // byte after the image
+        EXPECT_EQ(mem[0x10000 + 284048], 0x00);
         EXPECT_EQ(image_word(img, 0x100), 0xF123);  // the builder's copy is untouched
     }
 }

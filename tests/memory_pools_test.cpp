@@ -169,6 +169,23 @@ TEST_F(Arena, BitmapsTooLargeForASegmentAreNoMemory) {
     }
 }
 
+// When the far heap cannot grow, the run time's allocator falls back on
+// the near heap in the data segment; the game's far blocks never come from
+// there: that is no memory.
+TEST(OutOfMemory, FarAllocNeverHandsOutANearHeapBlock) {
+    test::load_demo_image();
+    dos_init();
+    mem_pools_init();
+    dg_ww(BRK_LAST, 0x62EE);  // break table full: no far segment can be made
+    EXPECT_EQ(far_alloc(20, false), 0u);
+    // the near heap did have room: the block was given back
+    uint32_t near = crt_fmalloc(20);
+    EXPECT_NE(near, 0u);
+    EXPECT_EQ(far_seg(near), DGROUP_SEG);
+    crt_ffree(near);
+    EXPECT_EQ(far_alloc(20, false), 0u);
+}
+
 TEST(OutOfMemory, ShowsTheImagesMessageAndExits) {
     test::load_demo_image();
     dos_init();

@@ -73,15 +73,33 @@ TEST(Rnd, SeedingDerivesTheOtherTwoStates) {
     EXPECT_EQ(dg_rsw(S2), 14539);
     // 170*(30000%178) - 63*(30000/178) = 170*96 - 63*168 = 5736
     EXPECT_EQ(dg_rsw(S3), 5736);
-    // a negative low word: t = -1 % 30000 + 1 = 0 -> every state 0
-    rnd_seed_from(0xFFFF);
-    EXPECT_EQ(dg_rsw(S1), 0);
-    EXPECT_EQ(dg_rsw(S2), 0);
+    // low words whose t would be 0 (-1 % 30000 + 1, -30001 % 30000 + 1,
+    // and time() failing with -1) are seeded as the time 0 is
+    for (int64_t zero_t : {int64_t(0xFFFF), int64_t(0x8ACF), int64_t(-1)}) {
+        rnd_seed_from(zero_t);
+        EXPECT_EQ(dg_rsw(S1), 1) << zero_t;
+        EXPECT_EQ(dg_rsw(S2), 171) << zero_t;
+        EXPECT_EQ(dg_rsw(S3), 170) << zero_t;
+    }
     // t = -29998 (low word -32768 -> -2768 + 1 = -2767)
     rnd_seed_from(0x8000);
     EXPECT_EQ(dg_rsw(S1), -2767);
     // 171*(-2767 % 177) - 2*(-2767/177) = 171*(-112) + 30 = -19122 -> +30269 = 11147
     EXPECT_EQ(dg_rsw(S2), 11147);
+}
+
+// No start locks the generators: a zero state stays zero for ever and
+// would make every draw 0.
+TEST(Rnd, EveryLowWordSeedsThreeNonZeroStates) {
+    for (int64_t seconds = 0; seconds < 0x10000; seconds++) {
+        rnd_seed_from(seconds);
+        for (int draw = 0; draw < 3; draw++) {
+            ASSERT_NE(dg_rsw(S1), 0) << seconds << " draw " << draw;
+            ASSERT_NE(dg_rsw(S2), 0) << seconds << " draw " << draw;
+            ASSERT_NE(dg_rsw(S3), 0) << seconds << " draw " << draw;
+            rnd(100);
+        }
+    }
 }
 
 // Values out of range after the first step are stepped again with the

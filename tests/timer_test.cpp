@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "host/host.h"
+#include "host/keymap.h"
 #include "host/mem.h"
 #include "host/modules.h"
 #include "platform/dos.h"
@@ -82,9 +84,23 @@ uint64_t vnow;
 uint64_t virtual_now() { return vnow; }
 void virtual_sleep(uint64_t ns, bool) { vnow += ns; }
 
-// Entering the race puts race_isr on the clock and damps the vertical mouse
-// motion; leaving puts timer_isr back and undoes the damping.
+// What the game receives for a press and release of an SDL scan code.
+std::vector<uint8_t> key_bytes(int sdl_scancode) {
+    uint8_t out[2 * KEY_EVENT_MAX_BYTES];
+    int n = key_event(sdl_scancode, true, out);
+    n += key_event(sdl_scancode, false, out + n);
+    return std::vector<uint8_t>(out, out + n);
+}
+
+// Entering the race puts race_isr on the clock, damps the vertical mouse
+// motion and turns the race key bindings on; leaving puts timer_isr back,
+// undoes the damping and turns the bindings off: in the menus a bound key
+// is itself again.
 TEST_F(Timer, RaceEnterAndLeaveSwitchTheTickHandler) {
+    constexpr int SC_W = 26;
+    keymap_reset();
+    ASSERT_TRUE(keymap_parse("gas=0x11"));  // gas on W
+    EXPECT_EQ(key_bytes(SC_W), (std::vector<uint8_t>{0x11, 0x91}));
     vnow = 5000000000;
     host_set_clock(virtual_now, virtual_sleep);
     host_time_reset();
@@ -103,6 +119,7 @@ TEST_F(Timer, RaceEnterAndLeaveSwitchTheTickHandler) {
     EXPECT_EQ(dg_rdw(0x78E2), 0u);
     const uint16_t race_scale[4] = {0, 0, 1, 6};
     for (int i = 0; i < 4; i++) EXPECT_EQ(dg_rw(uint16_t(MOUSE_SCALE + 2 * i)), race_scale[i]) << i;
+    EXPECT_EQ(key_bytes(SC_W), (std::vector<uint8_t>{0x48, 0xC8}));
     // eight ticks of 16384 input clocks (13.73 ms each): two slow ones
     host_busy_wait_ns(110000000);
     EXPECT_EQ(dg_rdw(TICK_COUNT), 8u);
@@ -110,6 +127,8 @@ TEST_F(Timer, RaceEnterAndLeaveSwitchTheTickHandler) {
     race_isr_leave();
     const uint16_t normal_scale[4] = {0, 0, 1, 1};
     for (int i = 0; i < 4; i++) EXPECT_EQ(dg_rw(uint16_t(MOUSE_SCALE + 2 * i)), normal_scale[i]) << i;
+    EXPECT_EQ(key_bytes(SC_W), (std::vector<uint8_t>{0x11, 0x91}));
+    keymap_reset();
     dg_ww(DEMO_RUNNING, 1);
     host_busy_wait_ns(110000000);
     EXPECT_EQ(dg_rdw(TICK_COUNT), 16u);
@@ -308,6 +327,48 @@ TEST_F(Timer, ExitDuringTheDemoShowsTheEndText) {
             platform_exit();
         },
         ::testing::ExitedWithCode(0), "shown: The demo is over. demo_running 0");
+}
+
+// The DOS switches: each sets its own word and no other; "1" is the whole
+// word, so "10" is not it.
+TEST(PlatformStart, SwitchesSetTheirOwnWords) {
+    struct scase {
+        std::vector<const char*> words;
+        uint16_t mouse_wanted, demo_switch, auto_drive, nouemem;
+        int16_t archive_mode;
+    };
+    const scase cases[] = {
+        {{}, 1, 0, 0, 0, 2},
+        {{"auto"}, 1, 0, 1, 0, 2},
+        {{"AUTO"}, 1, 0, 1, 0, 2},
+        {{"demo"}, 1, 1, 0, 0, 2},
+        {{"nomouse"}, 0, 0, 0, 0, 2},
+        {{"nouemem"}, 1, 0, 0, 1, 2},
+        {{"1"}, 1, 0, 0, 0, 1},
+        {{"10"}, 1, 0, 0, 0, 2},
+        {{"autox", "demo1", "1x"}, 1, 0, 0, 0, 2},
+    };
+    vnow = 9000000000;
+    host_set_clock(virtual_now, virtual_sleep);  // the start-up pumps once
+    for (const auto& c : cases) {
+        std::string what;
+        for (const char* w : c.words) what += std::string(w) + " ";
+        SCOPED_TRACE(what);
+        test::load_demo_image();
+        host_time_reset();
+        modules_init();
+        std::vector<const char*> argv = {"tqport"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        platform_main_init(int(argv.size()), argv.data());
+        EXPECT_EQ(dg_rw(0x0262), c.mouse_wanted);
+        EXPECT_EQ(dg_rw(0x8BCE), c.demo_switch);
+        EXPECT_EQ(dg_rw(0x0612), c.auto_drive);
+        EXPECT_EQ(dg_rw(0x0280), c.nouemem);
+        EXPECT_EQ(platform_archive_mode(), c.archive_mode);
+        timer_restore();
+    }
+    host_time_reset();
+    host_set_clock(nullptr, nullptr);
 }
 
 // The demo folder's start-up reaches the end of every step that exists.

@@ -5,6 +5,7 @@
 
 #include "demo_input.h"
 #include "demo_platform.h"
+#include "demo_sound.h"
 
 namespace demo {
 
@@ -90,6 +91,7 @@ load_image demo_image() {
     // packer meets literal runs as well as fills.
     for (uint32_t i = 0; i < 0x3000; i++) img.bytes[0x100 + i] = uint8_t((i * 37) ^ (i >> 5));
     put_platform_tables(img);
+    put_sound_data(img);
     put_input_tables(img);
     return img;
 }

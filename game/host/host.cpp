@@ -42,6 +42,7 @@ struct {
     bool taken_any;
     int64_t last_ns;
     int counter;
+    bool warned;  // a failed snapshot was reported
 } snap;
 
 char* join_path(const char* dir, const char* name) {
@@ -81,6 +82,7 @@ void snapshot_config(const char* dir, const char* ms) {
     }
     snap.taken_any = false;
     snap.counter = 0;
+    snap.warned = false;
 }
 
 void snapshot_if_due() {
@@ -88,13 +90,23 @@ void snapshot_if_due() {
     if (!snap.dir) return;
     int64_t now = int64_t(host_now_ns());
     if (snap.taken_any && now - snap.last_ns < snap.interval_ns) return;
+    // DIFFERS: the folder is made (with its parents) before the first
+    // snapshot, and a snapshot that cannot be written is said once on
+    // standard error; otherwise a mistyped folder silently captured nothing.
+    bool saved = snap.taken_any || SDL_CreateDirectory(snap.dir);
     snap.taken_any = true;
     snap.last_ns = now;
     char path[SNAPSHOT_PATH_MAX];
     SDL_snprintf(path, sizeof path, "%s/snap%04d.bmp", snap.dir, snap.counter++);
-    if (SDL_Surface* s = SDL_CreateSurfaceFrom(frame_w, frame_h, SDL_PIXELFORMAT_XRGB8888, frame, frame_w * 4)) {
-        SDL_SaveBMP(s, path);  // a failed save is not reported: a debugging aid
+    if (saved) {
+        SDL_Surface* s = SDL_CreateSurfaceFrom(frame_w, frame_h, SDL_PIXELFORMAT_XRGB8888, frame, frame_w * 4);
+        saved = s && SDL_SaveBMP(s, path);
         SDL_DestroySurface(s);
+    }
+    if (!saved && !snap.warned) {
+        // once: a debugging aid must not flood the console every 2 s
+        fprintf(stderr, "snapshot %s not written: %s\n", path, SDL_GetError());
+        snap.warned = true;
     }
 }
 
@@ -109,7 +121,9 @@ void deliver_key(SDL_Scancode sc, bool down) {
 }  // namespace
 
 bool host_init(const char* dir, int scale, bool fullscreen) {
-    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMEPAD)) {
+    // (audio is started on its own in host_audio_open, so that its failure
+    // leaves a silent game rather than none)
+    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) {
         fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return false;
     }
@@ -129,8 +143,7 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     frame_w = HOST_FRAME_W;
     frame_h = HOST_FRAME_H;
     make_texture();
-    // The speaker's audio stream and the audio dump open here once speaker
-    // synthesis exists; an audio failure is reported and play goes on silently.
+    host_audio_open();  // a failure is reported and play goes on silently
     host_virtual_clock_from_env();
     host_clock_start();
     return true;
@@ -146,7 +159,9 @@ void host_window_size(int scale, int* w, int* h) {
 
 void host_shutdown() {
     host_gamepad_close();
-    // (the audio dump and stream are closed here once the speaker part exists)
+    // The dump is completed first: every exit path (the window closing, a
+    // quit signal, platform_exit, host_fatal) comes through here.
+    host_audio_close();
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -324,6 +339,13 @@ void host_fatal(const char* fmt, ...) {
 bool host_window_state(int* w, int* h, bool* fullscreen) {
     if (!window || !SDL_GetWindowSize(window, w, h)) return false;
     *fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return true;
+}
+
+bool host_logical_presentation(int* w, int* h, bool* letterbox) {
+    SDL_RendererLogicalPresentation mode;
+    if (!renderer || !SDL_GetRenderLogicalPresentation(renderer, w, h, &mode)) return false;
+    *letterbox = mode == SDL_LOGICAL_PRESENTATION_LETTERBOX;
     return true;
 }
 

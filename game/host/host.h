@@ -1,7 +1,8 @@
 // The host layer: the only code that talks to SDL. It owns the window and
 // its presentation, the event pump every waiting loop of the game calls,
 // emulated time (timer ticks against host time, busy waits, the retrace
-// grid), the game-folder file lookup and the fatal-error exit.
+// grid), the PC speaker's sound, the game-folder file lookup and the
+// fatal-error exit.
 #pragma once
 
 #include <cstddef>
@@ -104,10 +105,52 @@ uint64_t host_now_ns();
 // emulated time 0) with the base at host time now. For tests.
 void host_time_reset();
 
+// --- the PC speaker ---------------------------------------------------------
+// Port 0x61 (bit 0: timer channel 2's gate, bit 1: speaker data) and timer
+// channel 2's divisor, as the sound code and the keyboard driver write them.
+// Each write takes effect at the emulated moment it is made.
+void host_port61(uint8_t v);
+uint8_t host_port61_get();
+void host_pit2_divisor(uint16_t d);  // 0 means 65536
+
+// The largest sample count whose sizes a WAV header can hold:
+// 36 + 2 * count must fit its 32-bit RIFF size.
+constexpr uint32_t HOST_WAV_MAX_SAMPLES = (0xFFFFFFFFu - 36) / 2;
+
+// Seams for tests: every block of samples as it is flushed; the audio dump
+// started and finished by hand (as TQ_AUDIO_DUMP does at start-up and
+// host_shutdown at the end), with a lower cap on its length; the speaker
+// back to its start state with rendering from emulated now.
+using host_audio_sink = void (*)(const int16_t* samples, size_t n);
+void host_set_audio_sink(host_audio_sink fn);
+// Every write of the port or the divisor, at its emulated time, with the
+// state after it.
+using host_speaker_trace = void (*)(uint64_t t, uint8_t port61, uint32_t pit2_latch);
+void host_set_speaker_trace(host_speaker_trace fn);
+bool host_audio_dump_start(const char* path);
+void host_audio_dump_finish();
+void host_set_audio_dump_limit(uint32_t samples);
+void host_audio_reset();
+struct host_audio_state {
+    uint8_t port61;
+    uint32_t pit2_latch;
+    bool out2;
+    bool stream_open;        // an SDL audio stream plays the output
+    int stream_queued;       // bytes waiting on it
+    uint64_t blocks_dropped; // blocks skipped because the output was behind
+    bool dump_open;
+    uint32_t dump_samples;   // samples written to the dump so far
+    int pending;             // samples rendered, not yet flushed
+};
+host_audio_state host_audio();
+
 // --- seams for tests ----------------------------------------------------------
 // The window's size in pixels and whether it is full screen; false without
 // a window.
 bool host_window_state(int* w, int* h, bool* fullscreen);
+// The renderer's logical presentation: its size and whether it letterboxes;
+// false without a renderer.
+bool host_logical_presentation(int* w, int* h, bool* letterbox);
 // Queues a key event as the window delivers it, for process_events.
 void host_queue_key_event(int sdl_scancode, bool down, bool alt, bool repeat);
 // Adds motion to the pending counts, in mickeys (the script's pointer

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "host/host.h"
 
@@ -66,3 +67,17 @@ void host_gamepad_close();
 // --- script.cpp --------------------------------------------------------------------
 // One step of the TQ_KEYS script (step 2 of the pump).
 void host_script_step();
+
+// The speaker (host_audio.cpp). render_to produces every sample up to
+// emulated time t; audio_flush queues the waiting samples on the stream and
+// the dump; host_audio_tick does both, at every timer tick; wav_header
+// writes a header for that many samples at the start of the file and
+// returns to its end (false if that failed).
+void render_to(uint64_t t);
+void audio_flush();
+void host_audio_tick(uint64_t t);
+bool wav_header(FILE* f, uint32_t samples);
+// The stream and the optional dump, opened in host_init and closed (the
+// dump completed) in host_shutdown.
+void host_audio_open();
+void host_audio_close();

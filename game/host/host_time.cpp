@@ -80,12 +80,17 @@ void wait_until(int64_t t) {
 void run_tick() {
     ts.ticks_run++;
     uint64_t t = std::max(ts.tl_tick + ts.pit_div, ts.tl_now);
-    // The speaker's output up to t is rendered and flushed here, once speaker
-    // synthesis exists, so that a tone changed by the handler starts at t.
+    // The speaker's output up to t is rendered and queued, so that a tone
+    // the handler changes starts at t and the stream is fed every tick.
+    host_audio_tick(t);
     ts.tl_now = ts.tl_tick = t;
+    // DIFFERS: the flag is restored, not cleared: were a tick ever run from
+    // inside the handler, clearing it would let the outer handler's busy
+    // waits run ticks and sleep.
+    const bool was_in_tick = ts.in_tick;
     ts.in_tick = true;
     if (tick_handler) tick_handler();
-    ts.in_tick = false;
+    ts.in_tick = was_in_tick;
 }
 
 // The monitor frame that holds host time t (ns since the base), and the
@@ -175,6 +180,7 @@ void host_time_reset() {
     ts = host_time_state{START_DIVISOR, 0, 0, 0, 0, 0, false};
     tick_handler = nullptr;
     host_clock_start();
+    host_audio_reset();  // the speaker renders on from emulated time 0
 }
 
 void host_set_tick_handler(host_void_handler fn) { tick_handler = fn; }
@@ -192,9 +198,13 @@ void host_set_pit_divisor(uint32_t divisor) {
 void host_time_pump(int64_t wake_by) {
     const int64_t now = now_ns();
     int64_t due = host_tick_due_ns(ts.ticks_run + 1);
-    if (now < due) {
+    // DIFFERS: a pump reached from inside the tick handler (a retrace wait,
+    // a message shown from the interrupt) runs no ticks, or the handler
+    // would run inside itself. The next tick waits until the handler
+    // returns; meanwhile the pump only presents and sleeps.
+    if (ts.in_tick || now < due) {
         if (host_try_present()) return;
-        due = host_tick_due_ns(ts.ticks_run + 1);
+        due = ts.in_tick ? now_ns() + MAX_SLEEP_NS : host_tick_due_ns(ts.ticks_run + 1);
         int64_t later = now_ns();
         int64_t wake = std::min(due, wake_by);
         if (later < wake) idle_wait(uint64_t(wake - later));

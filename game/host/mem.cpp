@@ -193,8 +193,10 @@ bool load_packed(load_state& st, const uint8_t* module, size_t module_len, size_
     if (const char* why = read_exepack_fixups(xp, size_t(stub_len), &st.fx)) return fail(st, why);
 
     // The packed data ends where the stub's header begins, less the skipped
-    // paragraphs. A skip length that would make it negative or reach past
-    // the load module is corrupt data, not a request for a huge buffer.
+    // paragraphs.
+    // DIFFERS: a skip length that would make it negative or reach past the
+    // load module is corrupt data; taken as it stands it asks for a huge
+    // buffer or copies from before the load module.
     int64_t packed_len = int64_t(cs_bytes) - (int64_t(skip_len) - 1) * 16;
     if (packed_len < 0 || packed_len > int64_t(module_len)) return fail(st, "EXEPACK data is corrupt");
     int64_t dest_len = int64_t(word_at(xp, XP_DEST_LEN)) * 16;

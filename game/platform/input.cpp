@@ -5,6 +5,8 @@
 #include "host/mem.h"
 #include "host/modules.h"
 #include "platform/kbd.h"
+#include "platform/sfx.h"
+#include "platform/sound.h"
 #include "platform/timer.h"
 
 namespace {
@@ -26,13 +28,12 @@ uint32_t pal_rotated_tick;
 // nothing (or reports nothing going on) until its module lands.
 namespace later {
 void status_texts() {}                 // the two status texts of screen type 22
-bool music_gated_on() { return false; }  // music on and the speaker gated on
 void ega_set_palette_reg(uint8_t, uint8_t) {}  // one palette register
-void music_menu_key() {}               // key 166: music on/off when its channel is current
-void music_toggle() {}                 // key 77 in wait_click_or_key
 void cursor_redraw() {}                // the pointer drawn at cursor_shown
 void status_line_hotspot() {}          // the label of the hotspot under the pointer
 }  // namespace later
+
+bool music_gated_on() { return dg_rw(MUSIC_ON) != 0 && dg_rb(SPK_ENABLED) != 0; }
 
 uint32_t ticks_now() { return dg_rdw(TICK_COUNT); }
 bool reached(uint32_t t) { return int32_t(ticks_now() - t) >= 0; }
@@ -91,7 +92,7 @@ void drain_keys() {
 
 void colour_cycle() {
     uint32_t t = ticks_now();
-    if (t % PAL_CYCLE_EVERY != 0 || dg_rb(PAL_CYCLE_ON) == 0 || !later::music_gated_on()) return;
+    if (t % PAL_CYCLE_EVERY != 0 || dg_rb(PAL_CYCLE_ON) == 0 || !music_gated_on()) return;
     if (pal_rotated_any && pal_rotated_tick == t) return;
     pal_rotated_any = true;
     pal_rotated_tick = t;
@@ -226,7 +227,7 @@ int16_t ui_wait(int16_t ticks) {
             if (key == KEY_QUIT) platform_exit();
         } else if (key >= 128) {
             if (key != KEY_MENU_MUSIC) return int16_t(int8_t(key) + 50);  // a menu command
-            later::music_menu_key();
+            if (dg_rw(SND_CHANNEL_NO) == 1) music_toggle();  // the music channel is current
         }
 
         tq_fire_due();
@@ -306,6 +307,6 @@ void wait_click_or_key(int16_t ticks) {
         }
         uint8_t key = key_read();
         if (key == KEY_ENTER || key == KEY_ESC) return;
-        if (key == KEY_MUSIC) later::music_toggle();
+        if (key == KEY_MUSIC) music_toggle();
     }
 }

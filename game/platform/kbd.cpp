@@ -4,6 +4,7 @@
 #include "host/host.h"
 #include "host/keymap.h"
 #include "host/mem.h"
+#include "platform/sfx.h"
 #include "platform/timer.h"
 
 namespace {
@@ -16,13 +17,13 @@ constexpr int REMAP_BACKUP_MAX = REMAP_LIST_MAX + 2;  // the list, the extra pai
 
 uint8_t shift_dir;
 
-// Steps of modules not built yet, at their places.
-namespace later {
-// The acknowledge of the keyboard controller through port 0x61 (read it,
-// write it back with bit 7 set, write the value read): the speaker's
-// port, emulated with the speaker. It leaves the speaker bits as they are.
-void port61_ack() {}
-}  // namespace later
+// The acknowledge of the keyboard controller: port 0x61 read, written back
+// with bit 7 set, then the value read. The speaker bits stay as they are.
+void port61_ack() {
+    uint8_t v = host_port61_get();
+    host_port61(uint8_t(v | 0x80));
+    host_port61(v);
+}
 
 void dir_press(uint8_t c) {
     uint16_t held = uint16_t(KEY_HELD + c);
@@ -139,7 +140,7 @@ void kbd_restore() {
 }
 
 void kbd_isr(uint8_t s) {
-    later::port61_ack();
+    port61_ack();
     const uint8_t m = s & 0x7F;
     if (dg_rw(DEMO_RUNNING) != 0) {
         // the demo listens to Esc, the make code 0x32 and Ctrl only
@@ -183,7 +184,7 @@ uint8_t kbd_take_shift_dir() {
 void kbd_focus_lost() {
     bool demo = dg_rw(DEMO_RUNNING) != 0, racing = dg_rb(RACING) != 0;
     for (uint8_t m = 1; m <= KBD_MAP_LAST - 1; m++) {
-        later::port61_ack();
+        port61_ack();
         if (demo && m != MAKE_CTRL) continue;
         if (!demo && racing && (m == MAKE_A || m == MAKE_Z)) continue;
         uint8_t c = class_of(m);

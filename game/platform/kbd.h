@@ -21,7 +21,7 @@ constexpr uint16_t CURSOR_POS = 0x472A;       // the pointer (x word, y word)
 constexpr uint16_t BUTTON_STATE = 0x4732;     // bit 0 key, bit 1 joystick, bit 2 mouse
 constexpr uint16_t BUTTON1_CODE = 0x4736, BUTTON1_AT = 0x4738;
 constexpr uint16_t BUTTON2_CODE = 0x4737, BUTTON2_AT = 0x473C;
-constexpr uint16_t CLICK_FLAG = 0x47CD, QUIT_REQUEST = 0x47EE, SOUND_ON = 0x47CE;
+constexpr uint16_t CLICK_FLAG = 0x47CD, QUIT_REQUEST = 0x47EE;  // sound_on: sfx.h
 constexpr uint16_t KEY_CODE = 0x47D0, OLD_KBD_VECTOR = 0x47D4, DEMO_KEY_BYTE = 0x47CC;
 constexpr uint16_t SCREEN_KEYS = 0x6C4C, REMAP_ACTIVE = 0x064E, REMAP_BACKUP = 0x0650;
 constexpr uint16_t REMAP_LISTS = 0x579F, REMAP_EXTRA = 0x57F3;

@@ -58,6 +58,11 @@ int16_t derive(const lcg& g, int16_t t) {
 
 void rnd_seed_from(int64_t seconds) {
     int16_t t = int16_t(mod_s16(int16_t(uint16_t(seconds)), 30000) + 1);
+    // DIFFERS: a low word of 0xFFFF or 0x8ACF (and time() failing, which
+    // gives -1) makes t 0, and a zero state stays zero in all three
+    // generators: every draw would be 0 until the next seeding. Such a start
+    // is seeded as the time 0 is. Any other t gives three non-zero states.
+    if (t == 0) t = 1;
     dg_ww(RND_S1, uint16_t(t));
     dg_ww(RND_S2, uint16_t(derive(G1, t)));
     dg_ww(RND_S3, uint16_t(derive(G3, t)));
@@ -77,6 +82,9 @@ int16_t rnd(int16_t n) {
     dg_ww(RND_S1, uint16_t(s1));
     dg_ww(RND_S2, uint16_t(s2));
     dg_ww(RND_S3, uint16_t(s3));
+    // The sum is a 16-bit word as in the DOS program: for a range of 10924 or
+    // more, three remainders can pass 32767 and wrap negative, and so can
+    // the result. The game never asks for such a range.
     int16_t sum = int16_t(mod_s16(s1, n) + mod_s16(s2, n) + mod_s16(s3, n));
     return mod_s16(sum, n);
 }

@@ -15,11 +15,6 @@ constexpr uint16_t ARENA_BASE = 0x6CD0, ARENA_LOW_TOP = 0x8F00, ARENA_HIGH_TOP =
 constexpr int16_t MARK_TOP = 60;
 constexpr uint16_t VRAM_POOL_BASE = 0x4C14, VRAM_POOL_SEG = 0x4C16, VRAM_POOL_USED = 0x4C18;
 constexpr uint16_t VRAM_POOL_LIMIT = 32000;
-constexpr uint16_t CAR_POOL = 0x83B0, CAR_FREE_LIST = 0x7EB4, CARS_USED = 0x7EB6;
-constexpr uint16_t PART_POOL = 0x866A, PART_FREE_LIST = 0x7EBA, PARTS_USED = 0x7EBC;
-constexpr int CAR_RECORDS = 16, CAR_BYTES = 40, PART_RECORDS = 140, PART_BYTES = 8;
-constexpr uint16_t MONEY = 0x7EAA, PLAYER_RATING = 0x7EAE, GARAGE_CAR = 0x7EB0,
-                   STORED_CARS = 0x7EB2, SPARE_PARTS = 0x7EB8;
 constexpr uint16_t GFX_PLANES = 0x8238, GFX_PIXEL_SHIFT = 0x823A;
 constexpr uint16_t MSG_OUT_OF_MEMORY = 0x4BEE;
 constexpr uint16_t HEAP_GROW_BYTES = 2048;
@@ -72,9 +67,11 @@ void mem_pools_init() {
 }
 
 void pools_reset(bool clear_holdings) {
-    // car records: owner word at 2, next-free link at 38; parts: 4 and 6
-    chain_free_records(CAR_POOL, CAR_RECORDS, CAR_BYTES, 2, 38, CAR_FREE_LIST, CARS_USED);
-    chain_free_records(PART_POOL, PART_RECORDS, PART_BYTES, 4, 6, PART_FREE_LIST, PARTS_USED);
+    // a free car has model -1, a free part catalogue number -1
+    chain_free_records(CAR_POOL, CAR_RECORDS, CAR_BYTES, CAR_MODEL, CAR_LINK, CAR_FREE_LIST,
+                       CARS_USED);
+    chain_free_records(PART_POOL, PART_RECORDS, PART_BYTES, PART_CATALOGUE_NO, PART_LINK,
+                       PART_FREE_LIST, PARTS_USED);
     if (clear_holdings) {
         dg_wdw(MONEY, 0);
         dg_ww(GARAGE_CAR, 0);

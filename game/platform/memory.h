@@ -12,6 +12,16 @@ constexpr uint16_t BM_WIDTH = 0, BM_HEIGHT = 2, BM_SIZE = 4, BM_DATA = 36, BM_MA
                    BM_ROW_BYTES = 44, BM_KIND = 46, BM_HEADER_SIZE = 48;
 constexpr uint16_t ARENA_SIZE = 65000;
 
+// The car and part record pools and the player's holdings that
+// pools_reset rebuilds (the records' use: modules/garage_data.h).
+constexpr uint16_t CAR_POOL = 0x83B0, PART_POOL = 0x866A;
+constexpr int CAR_RECORDS = 16, CAR_BYTES = 40, PART_RECORDS = 140, PART_BYTES = 8;
+constexpr uint16_t MONEY = 0x7EAA, PLAYER_RATING = 0x7EAE, GARAGE_CAR = 0x7EB0,
+                   STORED_CARS = 0x7EB2, CAR_FREE_LIST = 0x7EB4, CARS_USED = 0x7EB6,
+                   SPARE_PARTS = 0x7EB8, PART_FREE_LIST = 0x7EBA, PARTS_USED = 0x7EBC;
+// the free mark (-1) and the link of each kind of record
+constexpr uint16_t CAR_MODEL = 2, CAR_LINK = 38, PART_CATALOGUE_NO = 4, PART_LINK = 6;
+
 void mem_pools_init();
 void pools_reset(bool clear_holdings);
 uint16_t get_ds();

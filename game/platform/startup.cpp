@@ -5,6 +5,7 @@
 #include "platform/dos.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
+#include "platform/sfx.h"
 #include "platform/timer.h"
 #include "platform/vga.h"
 
@@ -26,14 +27,12 @@ int16_t archive_mode = 2;
 // Each does nothing until its module lands.
 namespace later {
 void video_register_codeptrs() {}     // the EGA driver's fifteen routines
-void snd_set_rnd(int32_t (*)(int32_t)) {}  // random source of the sound effects
 void ega_install_vectors() {}         // driver entry table into gfx_vectors
 void gfx_init(uint32_t, uint32_t) {}  // graphics start with the two screen pages
 void ega_set_palette(uint16_t) {}     // palette table of the data segment
 void lib_open_all(int16_t, int16_t) {}  // the picture archives
 void lib_read_dir(int16_t) {}
 void cursor_init() {}
-void snd_init() {}
 void gfx_screen_mode(int16_t) {}
 void start_up_data() {}  // pictures preloaded, HOT_DATA, the start lists
 }  // namespace later
@@ -81,7 +80,7 @@ int16_t platform_archive_mode() { return archive_mode; }
 void platform_main_init(int argc, const char* const* argv) {
     dos_init();
     later::video_register_codeptrs();
-    later::snd_set_rnd(rnd_for_sound);
+    snd_set_rnd(rnd_for_sound);
 
     dg_ww(SPEED_SETTING, 20);
     dg_wb(GFX_STATE, 0);
@@ -114,7 +113,7 @@ void platform_main_init(int argc, const char* const* argv) {
     dg_ww(SLOW_FLAG, dg_rsw(SPEED_SETTING) <= 3 ? 1 : 0);
     later::lib_read_dir(1);
     later::cursor_init();
-    later::snd_init();
+    snd_init();
     later::gfx_screen_mode(0);
 
     mode = dg_rsw(VIDEO_MODE);

@@ -11,6 +11,8 @@
 #include "platform/input.h"
 #include "platform/kbd.h"
 #include "platform/memory.h"
+#include "platform/sfx.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -29,13 +31,6 @@ constexpr int16_t DEMO_END_QUIET = 98;
 // Steps that belong to modules not built yet, at their places in the
 // handlers. Each does nothing until its module lands.
 namespace later {
-void snd_timer_gate_check() {}       // speaker gate (sound effects)
-void snd_music_tick() {}             // music
-void snd_race_tick() {}              // race sound
-void snd_race_enter() {}             // race sound enter
-void snd_race_leave() {}             // race sound leave
-void snd_song_defaults() {}          // music defaults
-void spk_off() {}                    // speaker off
 void clear_screen() {}               // rectangle 0,0,320,200 in colour 0
 void pal_normal() {}                 // the driver's normal palette
 }  // namespace later
@@ -112,7 +107,7 @@ constexpr int TQ_WALK_LIMIT = 0x10000 / TQ_RECORD_SIZE + 1;
 
 void timer_isr() {
     count_tick();
-    later::snd_timer_gate_check();
+    snd_timer_gate_check();
     if (dg_rw(DEMO_RUNNING) != 0) {
         uint32_t m = dg_rb(DEMO_FAST) ? 15 : 127;
         if ((dg_rdw(TICK_COUNT) & m) == 0) modules.demo_step();
@@ -121,7 +116,7 @@ void timer_isr() {
             glide_axis(CURSOR_Y, CURSOR_GOAL_Y);
         }
     }
-    later::snd_music_tick();
+    snd_music_tick();
     if (int8_t(dg_rb(CURSOR_KEYS_ON)) > 0 && dg_rb(CURSOR_BUSY) == 0) {
         dg_wb(CURSOR_BUSY, 1);
         steer_pointer();
@@ -131,7 +126,7 @@ void timer_isr() {
 
 void race_isr() {
     if (!count_tick()) {
-        later::snd_race_tick();
+        snd_race_tick();
         return;
     }
     if (dg_rb(RACING) && dg_rw(RACE_PAUSED) == 0) modules.race_step();
@@ -150,13 +145,13 @@ void race_isr_enter() {
     dg_ww(CURSOR_KEY_LAST, 0);
     dg_wdw(RACE_CLEAR_DW, 0);
     dg_wb(PHYS_DIVIDER, 0);
-    later::snd_race_enter();
+    snd_race_isr_enter();
 }
 
 void race_isr_leave() {
     host_set_tick_handler(timer_isr);
     keymap_set_active(false);
-    later::snd_race_leave();
+    snd_race_isr_leave();
     if (dg_rw(DEMO_RUNNING) == 0 && dg_rb(MOUSE_PRESENT)) {
         mouse_poll();
         set_mouse_scale(1);
@@ -195,7 +190,7 @@ void platform_install() {
     if (mouse) set_mouse_scale(1);
 
     dg_wdw(CURSOR_SHOWN_X, 0xFFFFFFFF);
-    later::snd_song_defaults();
+    snd_song_defaults();
 
     host_set_pit_divisor(GAME_PIT_DIVISOR);
     dg_wfar(OLD_TIMER_VECTOR, BIOS_TIMER_HANDLER);
@@ -224,7 +219,7 @@ void platform_exit() {
     }
     if (dg_rw(PLATFORM_ON)) timer_restore();
     if (dg_rw(VIDEO_ACTIVE)) later::pal_normal();
-    later::spk_off();
+    spk_off();
     host_shutdown();
     exit(0);
 }

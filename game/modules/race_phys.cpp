@@ -1,0 +1,488 @@
+// The car's performance model; see race_phys.h.
+#include "modules/race_phys.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "host/mem.h"
+#include "host/modules.h"
+#include "modules/race_track.h"
+#include "platform/lib.h"
+#include "platform/timer.h"
+
+namespace {
+
+// Table words, the index arithmetic wrapping inside the data segment like the
+// program's own: a grade out of its table's range reads neighbouring data,
+// never memory outside the image.
+int16_t table_word(uint16_t base, int row, int row_bytes, int col) {
+    return dg_rsw(uint16_t(base + row * row_bytes + col * 2));
+}
+
+// DIFFERS: the coefficients are data; a zero divisor among them (or a gear
+// product of zero that the zero test let through) ends with the run time's
+// division error instead of carrying an infinity into the record.
+double checked_div(double a, double b) {
+    if (b == 0.0) div_error();
+    return a / b;
+}
+
+}  // namespace
+
+double perf_coef(uint16_t off) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; i++) b[i] = dg_rb(uint16_t(off + i));
+    double d;
+    memcpy(&d, b, sizeof d);  // the image's doubles are little-endian IEEE, like ours
+    return d;
+}
+
+int16_t perf_store(double v) {
+    // DIFFERS: NaN and infinities store 0, as out-of-range values do, instead
+    // of whatever the run time's conversion made of them.
+    if (!std::isfinite(v)) return 0;
+    double t = std::trunc(v);
+    if (t < -2147483648.0 || t > 2147483647.0) return 0;
+    return int16_t(uint16_t(uint32_t(int32_t(t))));
+}
+
+int16_t part_grade(uint16_t part) { return catalogue_grade(dg_rsw(uint16_t(part + PART_CATALOGUE_NO))); }
+
+void car_view_of(uint16_t car, car_view* view) {
+    view->model = dg_rsw(uint16_t(car + CAR_MODEL));
+    view->flags = dg_rsw(uint16_t(car + CAR_FLAGS));
+    view->tune = int8_t(dg_rb(uint16_t(car + CAR_TUNE)));
+    uint16_t engine = dg_rw(uint16_t(car + CAR_ENGINE));
+    view->engine_wear = dg_rsw(uint16_t(engine + PART_WEAR));
+    view->engine_grade = part_grade(engine);
+    view->intake_grade = part_grade(dg_rw(uint16_t(car + CAR_INTAKE)));
+    view->carb_grade = part_grade(dg_rw(uint16_t(car + CAR_CARB1)));
+    view->trans_grade = part_grade(dg_rw(uint16_t(car + CAR_TRANS)));
+    view->tire_grade = part_grade(dg_rw(uint16_t(car + CAR_TYRES)));
+}
+
+void car_view_stock(int16_t model, car_view* view) {
+    const stock_parts stock = stock_parts_of(model_config(model));
+    view->model = model;
+    view->flags = 0;
+    view->tune = 0;
+    view->engine_wear = dg_rsw(STOCK_PART_WEAR);
+    view->engine_grade = catalogue_grade(stock.engine);
+    view->intake_grade = catalogue_grade(stock.intake);
+    view->carb_grade = catalogue_grade(stock.carburettor);
+    view->trans_grade = catalogue_grade(stock.transmission);
+    view->tire_grade = catalogue_grade(stock.tyres);
+}
+
+perf_result perf(const car_view& v) {
+    uint16_t mods = uint16_t(MODEL_MOD_TABLE + MODEL_BYTES * v.model);
+    uint16_t flags = uint16_t(v.flags);
+    // A model that cannot take a modification is credited with it.
+    int b1 = (flags & CAR_FLAG_MOD1) || dg_rw(uint16_t(mods + MOD_1)) == 0;
+    int b2 = (flags & CAR_FLAG_MOD2) || dg_rw(uint16_t(mods + MOD_2)) == 0;
+    int b3 = (flags & CAR_FLAG_MOD3) || dg_rw(uint16_t(mods + MOD_3)) == 0;
+    int cls = model_class(v.model);
+
+    double scale_div = perf_coef(PERF_SCALE_DIV), part_mul = perf_coef(PERF_PART_MUL);
+    double tune_base = perf_coef(PERF_TUNE_BASE), tune_mul = perf_coef(PERF_TUNE_MUL);
+    double k = std::fabs(checked_div(double(v.tune), perf_coef(PERF_TUNE_DIV)));
+
+    double sum = (tune_base - k) * tune_mul;
+    sum += checked_div(table_word(TRANS_POWER_TABLE, v.trans_grade, 2, 0) * part_mul, scale_div);
+    sum += checked_div(table_word(ENGINE_POWER_TABLE, v.engine_grade, 2, 0) *
+                           perf_coef(PERF_ENGINE_MUL), scale_div);
+    sum += checked_div(table_word(INTAKE_POWER_TABLE, v.carb_grade, 10, v.intake_grade) * part_mul,
+                       scale_div);
+    sum += checked_div(table_word(CLASS_POWER_TABLE, cls, 2, 0) * perf_coef(PERF_CLASS_MUL),
+                       perf_coef(PERF_CLASS_DIV));
+    sum += b2 * perf_coef(PERF_MOD2_BONUS);
+    sum += b3 * perf_coef(PERF_MOD3_BONUS);
+    sum += b1 * perf_coef(PERF_MOD1_BONUS);
+
+    double t = v.trans_grade != 0 ? tune_base : perf_coef(PERF_AUTO_FACTOR);
+    double wear_scale = perf_coef(PERF_WEAR_SCALE);
+    perf_result r;
+    r.figure = checked_div(wear_scale - v.engine_wear, wear_scale) * sum * t * perf_coef(PERF_GAIN) +
+               perf_coef(PERF_OFFSET);
+    double cap = perf_coef(PERF_CAP);
+    r.capped = r.figure * cap;
+    if (r.capped > cap) r.capped = cap;
+    return r;
+}
+
+double car_setup_view(const car_view& v, uint16_t rec) {
+    perf_result pr = perf(v);
+    double L = pr.figure, P = pr.capped;
+    int eg = v.engine_grade, tg = v.trans_grade;
+    auto put = [rec](uint16_t field, int16_t value) { dg_ww(uint16_t(rec + field), uint16_t(value)); };
+    auto band = [&](int g, int b, int16_t lo, int16_t hi, int16_t rise, int16_t fall) {
+        put(rc_band_word(g, b, 0), lo);
+        put(rc_band_word(g, b, 1), hi);
+        put(rc_band_word(g, b, 2), rise);
+        put(rc_band_word(g, b, 3), fall);
+    };
+
+    double scale_div = perf_coef(PERF_SCALE_DIV), ratio_zero = perf_coef(PERF_RATIO_ZERO);
+    double speed_num = perf_coef(PERF_SPEED_NUM), tune_mul = perf_coef(PERF_TUNE_MUL);
+    for (int g = 0; g < 5; g++) {
+        double q = checked_div(table_word(GEAR_SPEED_TABLE, tg, 10, g) * P, scale_div);
+        if (q == ratio_zero) q = tune_mul;
+        put(uint16_t(RC_GEAR_FACTOR + 2 * g), perf_store(checked_div(speed_num, q)));
+    }
+
+    int16_t lo = table_word(ENGINE_BAND_TABLE, eg, 4, 0);
+    int16_t hi = table_word(ENGINE_BAND_TABLE, eg, 4, 1);
+    int16_t r = perf_store(L * table_word(ENGINE_RATE_TABLE, eg, 10, 0));
+    band(0, 0, 0, lo, r, r);
+    band(0, 1, lo, hi, r, r);
+    band(0, 2, hi, RPM_LIMIT, r, r);
+    for (int g = 1; g < 5; g++) {
+        int16_t H = perf_store(L * table_word(ENGINE_RATE_TABLE, eg, 10, g));
+        int16_t f = int16_t(H / (5 - g));  // a quarter of H in first gear ... all of it in fourth
+        int16_t R = int16_t(H / 5);
+        if (g == 1) R = int16_t(R * (v.tire_grade == 2 ? 3 : 2));
+        band(g, 0, 0, lo, R, f);
+        band(g, 1, lo, hi, H, f);
+        band(g, 2, hi, RPM_LIMIT, int16_t(H / 10), f);
+    }
+
+    put(RC_AUTOMATIC, tg == 0);
+    // The record may have held an automatic before: a manual's position is 0.
+    put(RC_AUTO_MODE, tg == 0);
+    if (tg == 0) {
+        put(RC_AUTO_UPSHIFT_RPM, hi);
+        put(RC_AUTO_A, -1);
+        put(RC_AUTO_B, -1);
+    }
+    put(RC_AUTO_SPLIT, table_word(AUTO_SPLIT_TABLE, eg, 2, 0));
+    put(RC_TOP_GEAR, table_word(TOP_GEAR_TABLE, tg, 2, 0));
+    put(RC_GEAR_CHANGED, 1);
+    return P;
+}
+
+double car_setup(uint16_t car, uint16_t record) {
+    car_view v;
+    car_view_of(car, &v);
+    return car_setup_view(v, record);
+}
+
+int16_t car_max_speed(int16_t which) {
+    car_view v;
+    if (which < 0)
+        car_view_of(dg_rw(GARAGE_CAR), &v);
+    else
+        car_view_stock(which, &v);
+    return perf_store(perf(v).capped);
+}
+
+int16_t tire_grip(int16_t tire_grade, int16_t tire_wear) {
+    // DIFFERS: a wear outside 0..10000 (from a saved game) picks the nearest
+    // end of the table rather than a word beyond its row.
+    int w = tire_wear / 2000;
+    if (w > 4) w = 4;
+    if (w < 0) w = 0;
+    return table_word(TIRE_GRIP_TABLE, tire_grade, 10, w);
+}
+
+// --- the player's physics step ------------------------------------------------------
+
+namespace {
+
+int8_t no_shift() { return 0; }
+
+constexpr uint16_t REC = PLAYER_RACE_CAR;
+int16_t rc(uint16_t f) { return dg_rsw(uint16_t(REC + f)); }
+void rc_put(uint16_t f, int v) { dg_ww(uint16_t(REC + f), uint16_t(int16_t(v))); }
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// The fitted engine and transmission of the player's car.
+uint16_t part_in(uint16_t slot) { return dg_rw(uint16_t(dg_rw(GARAGE_CAR) + slot)); }
+int16_t wear_of(uint16_t part) { return dg_rsw(uint16_t(part + PART_WEAR)); }
+void wear_add(uint16_t part, int n) { dg_ww(uint16_t(part + PART_WEAR), uint16_t(wear_of(part) + n)); }
+
+void stop(uint16_t cause) {
+    rc_put(RC_END_FLAGS, rc(RC_END_FLAGS) | cause);
+    race_stop_inputs();
+}
+
+// DIFFERS: the highest gear comes from the image's table; a value beyond
+// the record's five gears is taken as the fifth, so gear numbers always
+// index the record's own tables.
+int16_t top_gear() {
+    int16_t t = rc(RC_TOP_GEAR);
+    return t > 4 ? 4 : t;
+}
+
+struct drive_input {
+    bool gas = false, brake = false, steer = false, shift = false;
+    int dir = 0;  // the keyboard's shift direction
+};
+
+void read_inputs(drive_input& in, bool demo) {
+    if (dg_rw(IN_KEYS_OFF) != 0) return;
+    int8_t dx = int8_t(dg_rb(IN_KEY_DX)), dy = int8_t(dg_rb(IN_KEY_DY));
+    if (dx != 0) {
+        dg_ww(IN_STEER_ACC, uint16_t(sign(dx)));
+        in.steer = true;
+    }
+    if (dy > 0) in.brake = true;
+    if (dy < 0) in.gas = true;
+    if (demo) return;
+    auto acc = [](uint16_t cell, int d) { dg_ww(cell, uint16_t(dg_rsw(cell) + d)); };
+    if (dg_rb(IN_JOY_PRESENT)) {
+        race_joy_read();
+        int16_t x = dg_rsw(IN_JOY_X), y = dg_rsw(IN_JOY_Y);
+        bool moved = true;
+        if (x < dg_rsw(IN_JOY_LEFT)) {
+            acc(IN_STEER_ACC, -1);
+            in.steer = true;
+        } else if (x > dg_rsw(IN_JOY_RIGHT)) {
+            acc(IN_STEER_ACC, 1);
+            in.steer = true;
+        } else {
+            moved = false;
+        }
+        if (y < dg_rsw(IN_JOY_UP)) {
+            acc(IN_PEDAL_ACC, -1);
+            in.gas = moved = true;
+        } else if (y > dg_rsw(IN_JOY_DOWN)) {
+            acc(IN_PEDAL_ACC, 1);
+            in.brake = moved = true;
+        }
+        if (moved) dg_wb(IN_CURSOR_MOVED, 1);
+    }
+    if (dg_rb(IN_MOUSE_PRESENT)) {
+        race_mouse_poll();
+        int16_t mdx = dg_rsw(IN_MOUSE_DX), mdy = dg_rsw(IN_MOUSE_DY);
+        bool moved = false;
+        if (mdy > 0) {
+            acc(IN_PEDAL_ACC, 1);
+            in.brake = moved = true;
+        }
+        if (mdx != 0) {
+            acc(IN_STEER_ACC, sign(mdx));
+            in.steer = moved = true;
+        }
+        if (dg_rsw(IN_MOUSE_RIGHT) != 0) in.gas = moved = true;
+        if (moved) dg_wb(IN_CURSOR_MOVED, 1);
+    }
+}
+
+void auto_driver(drive_input& in) {
+    int16_t rpm = rc(RC_RPM), gear = rc(RC_GEAR);
+    bool upshift = false;
+    if (rpm + 4 * rc(RC_BAND_RISE) >= RPM_LIMIT) {
+        if (gear < top_gear() && dg_rsw(GREEN_SHOWN)) {
+            dg_ww(AUTO_UPSHIFTS, uint16_t(dg_rsw(AUTO_UPSHIFTS) + 1));
+            in.gas = in.shift = upshift = true;
+        }
+    } else {
+        int16_t pos = dg_rsw(TRACK_POS);
+        int16_t floor_it = dg_rsw(RACE_KIND) ? 960 : 320;
+        if (pos < dg_rsw(OPP_POS) || pos > floor_it) in.gas = true;
+    }
+    if (!upshift && rpm < 2000 && gear > 1 && !in.gas) in.shift = true;
+    if (rc(RC_AUTOMATIC) && gear != 0) in.shift = false;
+}
+
+void change_gear(const drive_input& in, bool stall, bool demo) {
+    bool automatic = rc(RC_AUTOMATIC) != 0;
+    int16_t rpm = rc(RC_RPM), gear = rc(RC_GEAR), top = top_gear();
+    uint16_t trans = part_in(CAR_TRANS);
+    wear_add(trans, rpm > 5000 ? 15 : 3);
+    if (!demo) {
+        if (wear_of(trans) > WEAR_BROKEN) stop(END_TRANSMISSION);
+        if (!automatic && in.gas && rpm > 5000 && rnd(3277) < wear_of(trans) / 100 + 100)
+            stop(END_TRANSMISSION);
+    }
+    int16_t mode = rc(RC_AUTO_MODE);
+    if (in.dir < 0) {
+        if (gear > 0) gear--;
+        if (automatic) mode = 1;
+    } else if (in.dir > 0) {
+        if (gear < top) gear++;
+        if (automatic) mode = 2;
+    } else {
+        int d;
+        if (in.brake)
+            d = gear == 0 && in.gas ? 1 : -1;
+        else if (rc(RC_BAND_INDEX) == 0)
+            d = in.gas ? 1 : -1;
+        else
+            d = 1;
+        gear = int16_t(gear + d);
+        if (gear < 0) gear = 0;
+        if (gear > top) gear = top;
+        if (automatic && in.shift) mode = mode == 1 ? 2 : 1;
+    }
+    if (stall && !automatic) gear = 0;
+    if (automatic) {
+        if (stall || gear == 0) mode = 1;
+        if (mode == 1) gear = 0;
+        rc_put(RC_AUTO_MODE, mode);
+    }
+    rc_put(RC_GEAR, gear);
+    rc_put(RC_GEAR_CHANGED, 1);
+    int16_t factor = rc(uint16_t(RC_GEAR_FACTOR + 2 * gear));
+    rc_put(RC_FACTOR, factor);
+    int16_t r = int16_t(factor * rc(RC_SPEED));
+    rc_put(RC_RPM, r == 0 ? 1505 : r);
+}
+
+void steering(const drive_input& in) {
+    int16_t acc = dg_rsw(IN_STEER_ACC), target = rc(RC_STEER_TARGET), steer = rc(RC_STEER);
+    bool outward = (acc > 0 && target >= 0) || (acc < 0 && target <= 0);
+    if (in.steer && outward) {
+        if ((acc > 0 && steer > target) || (acc < 0 && steer < target)) target = steer;
+        int t = target + 2 * acc;
+        target = int16_t(t > 24 ? 24 : t < -24 ? -24 : t);
+        dg_ww(IN_STEER_ACC, 0);
+        steer = target;
+    } else {
+        target = 0;
+    }
+    rc_put(RC_STEER_TARGET, target);
+    int m = steer < 0 ? -steer : steer;
+    m -= (m >> 2) + 1;
+    if (m < 0) m = 0;
+    rc_put(RC_STEER, steer < 0 ? -m : m);
+}
+
+}  // namespace
+
+int8_t (*race_shift_dir)() = no_shift;
+void (*race_joy_read)() = nop;
+void (*race_mouse_poll)() = nop;
+
+void race_stop_inputs() {
+    rc_put(RC_STEER_TARGET, 0);
+    rc_put(RC_STEER, 0);
+    rc_put(RC_BAND_RISE, 0);
+    rc_put(RC_BAND_FALL, 0);
+    rc_put(RC_END_TICK, rc(RC_TICKS));
+}
+
+void race_phys_step() {
+    // 1. one call in three
+    uint8_t d = uint8_t(dg_rb(PHYS_DIVIDER) - 1);
+    if (d >= 1 && d <= 127) {
+        dg_wb(PHYS_DIVIDER, d);
+        return;
+    }
+    dg_wb(PHYS_DIVIDER, 3);
+    if (dg_rb(PHYS_BUSY)) return;
+    dg_wb(PHYS_BUSY, 1);
+
+    bool demo = dg_rsw(DEMO_RUNNING) != 0;
+    bool racing = dg_rb(RACING) != 0;
+    drive_input in;
+    read_inputs(in, demo);
+
+    // 3. shift requests: the keys, a click, a fresh press of the button
+    in.dir = race_shift_dir();
+    uint8_t button = dg_rb(IN_BUTTON);
+    if (in.dir != 0) in.shift = true;
+    if (dg_rb(IN_CLICK)) {
+        dg_wb(IN_CLICK, 0);
+        in.shift = true;
+    }
+    if (button && !dg_rb(BUTTON_PREV)) in.shift = true;
+    dg_wb(BUTTON_PREV, button);
+
+    if (demo || dg_rsw(AUTO_DRIVE)) auto_driver(in);
+
+    if (racing) {
+        dg_wdw(SPEED_SUM, dg_rdw(SPEED_SUM) + uint32_t(int32_t(rc(RC_SPEED))));
+        rc_put(RC_TICKS, rc(RC_TICKS) + 1);
+    }
+
+    // 6. past the finish, and after a bump, the car brakes
+    int16_t finish = dg_rsw(RACE_KIND) ? ROAD_FINISH : DRAG_FINISH;
+    if (dg_rsw(TRACK_POS) > finish) {
+        if (rc(RC_SPEED) > 15) rc_put(RC_SPEED, rc(RC_SPEED) - 15);
+        in.gas = in.steer = false;
+        in.brake = true;
+    }
+    if (dg_rsw(FORCED_BRAKE) > 0) {
+        dg_ww(FORCED_BRAKE, uint16_t(dg_rsw(FORCED_BRAKE) - 1));
+        in.gas = in.steer = false;
+        in.brake = true;
+    }
+
+    // 7. wear
+    uint16_t engine = part_in(CAR_ENGINE);
+    if (rc(RC_RPM) > 5000) {
+        wear_add(engine, 1);
+        wear_add(part_in(CAR_TRANS), 1);
+    }
+    if ((dg_rdw(CLOCK_TICKS) & 0x0F) == 0) wear_add(engine, 1);
+    if (wear_of(engine) > WEAR_BROKEN) stop(END_ENGINE);
+
+    // 8, 9. revs
+    bool automatic = rc(RC_AUTOMATIC) != 0;
+    int16_t gear = rc(RC_GEAR), speed = rc(RC_SPEED);
+    bool stall = false;
+    if (in.gas) {
+        int rpm = rc(RC_RPM) + rc(RC_BAND_RISE);
+        if (automatic && rpm > 5690) rpm = 5690;
+        if (rpm >= RPM_LIMIT + 1) {
+            rpm = RPM_LIMIT;
+            int16_t n = int16_t(dg_rsw(OVERREV_COUNT) + 1);
+            dg_ww(OVERREV_COUNT, uint16_t(n));
+            if (n > 15 - wear_of(engine) / 1000) stop(END_ENGINE);
+        } else if (rpm < RPM_LIMIT) {
+            dg_ww(OVERREV_COUNT, 0);
+        }
+        rc_put(RC_RPM, rpm);
+    } else {
+        int16_t rpm = rc(RC_RPM), fall = rc(RC_BAND_FALL);
+        if (rpm <= 1500 && gear == 0) {
+            dg_ww(OVERREV_COUNT, 0);
+        } else if (rpm <= 1500 && rpm <= fall) {
+            dg_ww(OVERREV_COUNT, 0);
+            stall = speed <= 4;
+        } else {
+            rpm = int16_t(rpm - fall);
+            rc_put(RC_RPM, rpm);
+            if (rpm < RPM_LIMIT) dg_ww(OVERREV_COUNT, 0);
+            stall = speed <= 4 && gear != 0;
+        }
+    }
+
+    // 10, 11. gear changes
+    bool in_drive = automatic && rc(RC_AUTO_MODE) == 2;
+    bool wanted = in.shift ||
+                  (in_drive && in.gas && rc(RC_RPM) > rc(RC_AUTO_UPSHIFT_RPM) && gear < top_gear()) ||
+                  (in_drive && !in.gas && gear > 1 && rc(RC_BAND_INDEX) == 0);
+    if (stall || wanted) change_gear(in, stall, demo);
+
+    // 12. the rev band
+    gear = rc(RC_GEAR);
+    int16_t rpm = rc(RC_RPM);
+    int band = rpm <= rc(rc_band_word(gear, 0, 1)) ? 0 : rpm > rc(rc_band_word(gear, 1, 1)) ? 2 : 1;
+    if (band != rc(RC_BAND_INDEX) || rc(RC_GEAR_CHANGED)) {
+        for (int w = 0; w < 4; w++) rc_put(uint16_t(RC_BAND + 2 * w), rc(rc_band_word(gear, band, w)));
+        rc_put(RC_BAND_INDEX, band);
+    }
+
+    // 13. speed
+    speed = rc(RC_SPEED);
+    int16_t factor = rc(RC_FACTOR);
+    if (in.brake || (dg_rsw(OFF_ROAD) && speed > 8)) {
+        speed = int16_t(speed - 2 - speed / 16);
+        if (speed < 0) speed = 0;
+        int16_t r = int16_t(speed * factor);
+        rc_put(RC_RPM, r < 1500 ? 1500 : r);
+    } else if (gear == 0 && speed > 0) {
+        speed--;
+        rc_put(RC_RPM, 1500 + 30 * speed);
+    } else if (factor != 0) {
+        speed = div_s16(rpm, factor);
+    }
+    rc_put(RC_SPEED, speed);
+
+    steering(in);
+
+    if (racing && road_edge_collision()) stop(END_CRASH);
+    dg_wb(PHYS_BUSY, 0);
+}
