@@ -50,7 +50,9 @@ TEST_F(Pump, ChangingFramesArePresentedAtMostEvery8ms) {
     host_set_frame_source(count_source, HOST_FRAME_W, HOST_FRAME_H);
     const uint64_t end = vnow + 1000 * MS;
     while (vnow < end) host_pump();
-    ASSERT_GE(asked.size(), 100u);  // about 1 s / 8 ms, the ticks' timing permitting
+    // the pump wakes for ticks and retrace edges: a changing picture is
+    // shown at least at the monitor's 70 Hz
+    ASSERT_GE(asked.size(), 70u);
     for (size_t i = 1; i < asked.size(); i++) ASSERT_GT(asked[i] - asked[i - 1], 7999999u) << i;
     // the tick pacing carried on around the presentations
     EXPECT_NEAR(double(host_time().ticks_run), 72.8, 1.0);
@@ -59,12 +61,31 @@ TEST_F(Pump, ChangingFramesArePresentedAtMostEvery8ms) {
 TEST_F(Pump, UnchangedFramesAreNotPresentedAndThePumpSleeps) {
     source_changes = false;
     host_set_frame_source(count_source, HOST_FRAME_W, HOST_FRAME_H);
-    const uint64_t end = vnow + 100 * MS;
-    while (vnow < end) host_pump();
-    // asked every pump once 8 ms have passed since start (nothing was ever
-    // presented), and the pump slept each time it found nothing to do
-    EXPECT_GE(sleeps, 100);
-    EXPECT_GE(asked.size(), size_t(sleeps) - 1);
+    const uint64_t start = vnow, end = vnow + 100 * MS;
+    std::vector<uint64_t> wakes;
+    while (vnow < end) {
+        int before = sleeps;
+        host_pump();
+        if (sleeps != before) wakes.push_back(vnow - start);
+    }
+    // Asked at every wake once 8 ms have passed since start (nothing was
+    // ever presented). Idle, the pump sleeps until the next thing due: a
+    // tick (every 13.73 ms) or an edge of the 1.5 ms retrace window at the
+    // start of each 14.27 ms monitor frame; nothing else wakes it.
+    EXPECT_GE(asked.size(), wakes.size() - 1);
+    ASSERT_FALSE(wakes.empty());
+    for (uint64_t w : wakes) {
+        bool tick = false, edge = false;
+        for (uint64_t n = 1; n <= 8; n++) tick |= w == n * 16384 * 1000000000ull / 1193182;
+        for (uint64_t f = 1; f <= 8; f++) {
+            uint64_t first = (f * 44900000000000ull + 3146874) / 3146875;  // first whole ns
+            edge |= w == first || w == 1500000 + (f - 1) * 44900000000000ull / 3146875;
+        }
+        EXPECT_TRUE(tick || edge) << "woke at " << w << " ns";
+    }
+    // 7 ticks and 7 frames of two edges each in 100 ms, where polling woke
+    // a hundred times
+    EXPECT_LE(wakes.size(), 22u);
 }
 
 TEST_F(Pump, PresentedFrameReturnsWithoutSleeping) {

@@ -30,6 +30,7 @@ void virtual_sleep(uint64_t ns, bool) {
 }
 
 int handler_calls;
+std::vector<uint64_t> tick_times;  // host times at which ticks ran
 void count_tick() { handler_calls++; }
 
 struct HostTime : ::testing::Test {
@@ -39,6 +40,7 @@ struct HostTime : ::testing::Test {
         sleeps = 0;
         longest_sleep = 0;
         handler_calls = 0;
+        tick_times.clear();
         host_set_clock(virtual_now, virtual_sleep);
         host_time_reset();
     }
@@ -63,16 +65,21 @@ int64_t expected_due(int64_t base, uint32_t div, uint64_t n) {
 
 TEST_F(HostTime, TicksArriveAtTheGameRateWhilePumping) {
     host_set_pit_divisor(16384);
-    host_set_tick_handler(count_tick);
+    host_set_tick_handler([] {
+        count_tick();
+        tick_times.push_back(vnow);
+    });
     pump_until(T0 + 10 * S);
     // 72.8 ticks per second
     EXPECT_NEAR(double(host_time().ticks_run), 728.0, 1.0);
     EXPECT_EQ(uint64_t(handler_calls), host_time().ticks_run);
     // each tick moves emulated time by one divisor
     EXPECT_EQ(host_time().tl_tick, host_time().ticks_run * 16384);
-    // the pump slept between ticks, never more than 1 ms at a time
-    EXPECT_LE(longest_sleep, 1 * MS);
+    // the pump slept between ticks and woke for each exactly at its due time
     EXPECT_GT(slept_total, 9 * S);
+    ASSERT_EQ(tick_times.size(), size_t(handler_calls));
+    for (size_t i = 0; i < tick_times.size(); i++)
+        ASSERT_EQ(int64_t(tick_times[i]), expected_due(int64_t(T0), 16384, i + 1)) << i;
 }
 
 TEST_F(HostTime, StallRunsAtMostHalfASecondThenKeepsPace) {
@@ -239,10 +246,9 @@ TEST_F(HostTime, WaitForRetracePumpsUntilTheNextFrameStarts) {
     host_set_tick_handler(count_tick);
     vnow = T0 + 5 * MS;
     host_wait_vretrace();
-    // next frame start is 14268123 ns after the base; it is reached within
-    // the 1 ms sleeping granularity and the pumping ran the tick at 13.73 ms
-    EXPECT_GE(vnow, T0 + 14268123);
-    EXPECT_LT(vnow, T0 + 14268123 + 1 * MS);
+    // the next frame starts 14268123.14 ns after the base; the pump wakes at
+    // its first whole nanosecond, and on the way ran the tick at 13.73 ms
+    EXPECT_EQ(vnow, T0 + 14268124);
     EXPECT_TRUE(host_in_vretrace());
     EXPECT_EQ(handler_calls, 1);
 }

@@ -257,9 +257,10 @@ TEST_F(Snapshots, OnlyPresentedFramesAreCaptured) {
     changes = false;  // nothing changes: nothing is presented
     EXPECT_EQ(run_for(1000), 0);
     changes = true;
+    // (the pump sleeps up to a tick, 13.7 ms, past the end of a run)
     EXPECT_EQ(run_for(1), 1);  // the first presented frame at once
-    EXPECT_EQ(run_for(98), 1);
-    EXPECT_EQ(run_for(20), 2);
+    EXPECT_EQ(run_for(70), 1);
+    EXPECT_EQ(run_for(40), 2);
     changes = false;
     EXPECT_EQ(run_for(1000), 2);
     host_set_snapshot_env(nullptr, nullptr);  // no folder: nothing written

@@ -1,6 +1,9 @@
 // Random numbers: sequences from fixed seeds.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "host/host.h"
 #include "host/mem.h"
 #include "platform/lib.h"
 
@@ -120,6 +123,32 @@ TEST(Rnd, SeedingStepsOutOfRangeValuesAgain) {
         EXPECT_EQ(dg_rsw(S2), r.s2) << r.seconds;
         EXPECT_EQ(dg_rsw(S3), r.s3) << r.seconds;
     }
+}
+
+uint64_t vnow;
+uint64_t now_fn() { return vnow; }
+void sleep_fn(uint64_t ns, bool) { vnow += ns; }
+
+// TQ_SEED stands in for the calendar: the seed is N plus the whole seconds
+// of host time since the clock started, so reseeding later still gives a
+// new sequence, and the same run on the virtual clock the same one.
+TEST(Rnd, TqSeedReplacesTheTimeOfDay) {
+    vnow = 777 * 1000000000ull;
+    host_set_clock(now_fn, sleep_fn);
+    host_time_reset();
+    setenv("TQ_SEED", "1234", 1);
+    for (uint64_t later_s : {0, 2, 100}) {
+        vnow = (777 + later_s) * 1000000000ull + 400000000;
+        EXPECT_EQ(rnd(-1), -1);
+        int16_t got[3] = {dg_rsw(S1), dg_rsw(S2), dg_rsw(S3)};
+        rnd_seed_from(int64_t(1234 + later_s));
+        EXPECT_EQ(got[0], dg_rsw(S1)) << later_s;
+        EXPECT_EQ(got[1], dg_rsw(S2)) << later_s;
+        EXPECT_EQ(got[2], dg_rsw(S3)) << later_s;
+    }
+    unsetenv("TQ_SEED");
+    host_time_reset();
+    host_set_clock(nullptr, nullptr);
 }
 
 }  // namespace

@@ -385,6 +385,8 @@ TEST(PlatformStart, DemoImageStartsUp) {
     host_set_game_dir(game.path.c_str());
     test::load_demo_image();
     dos_files_reset();
+    vnow = 9000000000;  // the input reset waits for 10 quiet ticks: in virtual time
+    host_set_clock(virtual_now, virtual_sleep);
     host_time_reset();
     modules_init();
     const char* argv[] = {"tqport", "NoMouse", "demo", "10", "1"};
@@ -404,11 +406,16 @@ TEST(PlatformStart, DemoImageStartsUp) {
     EXPECT_EQ(mem_rw(far_seg(work), uint16_t(far_off(work) - 2)), 18000);
     EXPECT_EQ(dg_rw(0x8BC8) + dg_rw(0x8DD2), 277);  // both archives open
     EXPECT_EQ(dg_rw(0x70E2), 1);                    // pictures pre-loaded, HOT_DATA read
+    EXPECT_EQ(dg_rw(0x05E0), 1);  // kbd_on
+    EXPECT_EQ(dg_rdw(0x47D4), 0xF000E987u);  // the keyboard driver's old vector
+    EXPECT_GE(dg_rdw(TICK_COUNT), 10u);  // the keyboard drained for 10 quiet ticks
     timer_restore();
     dos_files_reset();
     host_set_game_dir(nullptr);
     EXPECT_EQ(host_time().pit_div, 65536u);
     EXPECT_EQ(dg_rw(0x0044), 0);
+    host_time_reset();
+    host_set_clock(nullptr, nullptr);
 }
 
 }  // namespace

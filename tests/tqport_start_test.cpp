@@ -1,11 +1,10 @@
 // tqport started headless on the demo folder goes through every start-up
 // step built so far (the archives, their directories, the pre-loaded and
-// parked pictures, HOT_DATA, the hall of fame) without a message, and ends
-// with status 0 on SIGTERM. A step that fails shows its message (on
-// standard error while the message dialog is not built) before the program
-// waits at the next pump, where the signal ends it; so an empty standard
-// error after the signal means every step passed. This runs a real
-// process, so it waits on the wall clock, with bounds.
+// parked pictures, HOT_DATA, the hall of fame) without a message and ends
+// with status 0, at the end of a virtual-clock run or on SIGTERM. A step
+// that fails shows its message (on standard error while the message dialog
+// is not built) and waits for a key, until the run's emulated seconds are
+// up; so an empty standard error at the end means every step passed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -48,10 +47,15 @@ struct TqportStart : ::testing::Test {
     }
 };
 
+// Under the virtual clock the run goes through the whole start-up before
+// its emulated seconds are up, so an empty standard error at its own end
+// means every step passed; a real-time run then ends on the signal.
 TEST_F(TqportStart, TheDemoFolderPassesEveryStartUpStep) {
+    test::tqport_run run = test::run_tqport({"TQ_VIRTUAL_CLOCK=3"}, {}, game.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
     std::string err;
     EXPECT_EQ(start_then_terminate(game.path, &err), 0);
-    EXPECT_EQ(err, "");
 }
 
 TEST_F(TqportStart, AMissingOrDamagedFileShowsItsMessage) {
@@ -76,8 +80,9 @@ TEST_F(TqportStart, AMissingOrDamagedFileShowsItsMessage) {
             }
             test::write_file(copy.file(f), std::vector<uint8_t>(bytes.begin(), bytes.end()));
         }
-        std::string err;
-        EXPECT_EQ(start_then_terminate(copy.path, &err), 0);
+        test::tqport_run run = test::run_tqport({"TQ_VIRTUAL_CLOCK=3"}, {}, copy.path);
+        EXPECT_EQ(run.status, 0);
+        std::string err = run.err;
         EXPECT_EQ(err, "message: " + c.message + "\n");
     }
 }

@@ -5,6 +5,7 @@
 
 #include "demo_graphics.h"
 #include "demo_pictures.h"
+#include "demo_input.h"
 #include "demo_platform.h"
 #include "demo_sound.h"
 
@@ -83,6 +84,7 @@ load_image demo_image() {
     put_sound_data(img);
     put_graphics_tables(img);
     put_picture_tables(img);
+    put_input_tables(img);
     return img;
 }
 

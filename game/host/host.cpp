@@ -21,6 +21,8 @@ constexpr int64_t SNAPSHOT_DEFAULT_NS = 2000000000;
 constexpr size_t SNAPSHOT_PATH_MAX = 512;
 
 bool sdl_started;
+bool driver_wakes_waits;  // input arriving ends a wait (not so on dummy drivers)
+bool events_just_drained;  // a wait found the queue empty a moment ago
 char* game_dir;  // owned copy of the game folder
 SDL_Window* window;
 SDL_Renderer* renderer;
@@ -108,10 +110,12 @@ void snapshot_if_due() {
     }
 }
 
+void input_event(const SDL_Event& e);
+
 void deliver_key(SDL_Scancode sc, bool down) {
     uint8_t bytes[KEY_EVENT_MAX_BYTES];
     int n = key_event(int(sc), down, bytes);
-    for (int i = 0; i < n && kbd_handler; i++) kbd_handler(bytes[i]);
+    for (int i = 0; i < n; i++) host_kbd_byte(bytes[i]);
 }
 
 }  // namespace
@@ -131,6 +135,8 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
         fprintf(stderr, "window/renderer failed: %s\n", SDL_GetError());
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    driver_wakes_waits = driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
     SDL_SetRenderVSync(renderer, 1);  // not every driver can; presentation is paced anyway
     if (fullscreen) SDL_SetWindowFullscreen(window, true);
     frame_source = nullptr;
@@ -138,6 +144,7 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     frame_h = HOST_FRAME_H;
     make_texture();
     host_audio_open();  // a failure is reported and play goes on silently
+    host_virtual_clock_from_env();
     host_clock_start();
     return true;
 }
@@ -151,7 +158,7 @@ void host_window_size(int scale, int* w, int* h) {
 }
 
 void host_shutdown() {
-    // (the gamepad is closed here once pointer and gamepad input exist)
+    host_gamepad_close();
     // The dump is completed first: every exit path (the window closing, a
     // quit signal, platform_exit, host_fatal) comes through here.
     host_audio_close();
@@ -178,35 +185,60 @@ void host_set_focus_lost_handler(host_void_handler fn) { focus_lost_handler = fn
 
 void process_events() {
     if (!sdl_started) return;  // nothing to drain before host_init
+    if (events_just_drained) {
+        events_just_drained = false;
+        return;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_EVENT_QUIT:  // the window closed, or SIGINT/SIGTERM
             host_shutdown();
             exit(0);
-        case SDL_EVENT_WINDOW_FOCUS_LOST:
-            if (focus_lost_handler) focus_lost_handler();
-            break;
-        case SDL_EVENT_KEY_DOWN:
-            if (e.key.scancode == SDL_SCANCODE_RETURN && (e.key.mod & SDL_KMOD_ALT)) {
-                // Alt+Enter switches full screen and never reaches the game;
-                // holding it down switches once.
-                if (!e.key.repeat && window)
-                    SDL_SetWindowFullscreen(window, !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN));
-                break;
-            }
-            deliver_key(e.key.scancode, true);
-            break;
-        case SDL_EVENT_KEY_UP:
-            deliver_key(e.key.scancode, false);
-            break;
-        // Mouse motion (pointer bookkeeping) and gamepads being added or
-        // removed are handled here once pointer and gamepad input exist.
         default:
+            if (!host_input_ignored()) input_event(e);
             break;
         }
     }
 }
+
+namespace {
+
+void input_event(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_EVENT_WINDOW_FOCUS_LOST:
+        if (focus_lost_handler) focus_lost_handler();
+        break;
+    case SDL_EVENT_KEY_DOWN:
+        if (e.key.scancode == SDL_SCANCODE_RETURN && (e.key.mod & SDL_KMOD_ALT)) {
+            // Alt+Enter switches full screen and never reaches the game;
+            // holding it down switches once.
+            if (!e.key.repeat && window)
+                SDL_SetWindowFullscreen(window, !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN));
+            break;
+        }
+        deliver_key(e.key.scancode, true);
+        break;
+    case SDL_EVENT_KEY_UP:
+        deliver_key(e.key.scancode, false);
+        break;
+    case SDL_EVENT_MOUSE_MOTION: {
+        int w = 0, h = 0;
+        if (window && SDL_GetWindowSize(window, &w, &h)) host_mouse_motion(e.motion.xrel, e.motion.yrel, w, h);
+        break;
+    }
+    case SDL_EVENT_GAMEPAD_ADDED:
+        host_gamepad_added(e.gdevice.which);
+        break;
+    case SDL_EVENT_GAMEPAD_REMOVED:
+        host_gamepad_removed(e.gdevice.which);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
 
 bool host_try_present() {
     if (!frame_source) return false;
@@ -225,11 +257,43 @@ bool host_try_present() {
     return true;
 }
 
-void host_pump() {
+void host_pump() { host_pump_until(INT64_MAX); }
+
+void host_pump_until(int64_t wake_by) {
+    if (host_virtual_clock_expired()) host_virtual_end();
     process_events();
-    // The scripted input of TQ_KEYS takes its one step per pump here once
-    // the keyboard script exists.
-    host_time_pump();
+    host_script_step();
+    host_time_pump(wake_by);
+}
+
+bool host_started() { return sdl_started; }
+
+void host_events_just_drained() { events_just_drained = true; }
+
+bool host_can_wait_for_events() { return sdl_started && window && driver_wakes_waits; }
+SDL_Window* host_sdl_window() { return window; }
+
+void host_frame_size(int* w, int* h) {
+    *w = frame_w;
+    *h = frame_h;
+}
+
+void host_kbd_byte(uint8_t byte) {
+    if (kbd_handler) kbd_handler(byte);
+}
+
+bool host_has_kbd_handler() { return kbd_handler != nullptr; }
+
+void host_virtual_end() {
+    // the picture as it stands, whether or not it changed since the last one
+    if (!snap.env_read) snapshot_config(SDL_getenv("TQ_SNAPSHOT_DIR"), SDL_getenv("TQ_SNAPSHOT_MS"));
+    if (frame_source && snap.dir) {
+        frame_source(frame);
+        snap.taken_any = false;
+        snapshot_if_due();
+    }
+    host_shutdown();
+    exit(0);
 }
 
 void host_set_game_dir(const char* dir) {

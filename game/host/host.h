@@ -28,6 +28,30 @@ using host_void_handler = void (*)();
 void host_set_kbd_handler(host_byte_handler fn);
 void host_set_focus_lost_handler(host_void_handler fn);
 
+// --- pointer and gamepad --------------------------------------------------------
+// The mouse motion not yet collected, in whole mickeys (2 per game pixel),
+// taken out of the pending counts; either pointer may be null. Drains events.
+void host_mouse_mickeys(int16_t* x, int16_t* y);
+// The buttons: bit 0 left, bit 1 right (with those the script holds).
+void host_mouse_read(uint8_t* buttons);
+// Relative mouse mode on the window (pointer hidden and confined).
+void host_mouse_set_relative(bool on);
+// The game's own idea of the pointer position, for the script's checks.
+using host_pointer_query_fn = bool (*)(int16_t* x, int16_t* y);
+void host_set_pointer_query(host_pointer_query_fn fn);
+// The first gamepad as the joystick: the left stick (the d-pad pushing it
+// to its ends), buttons south (bit 0) and east (bit 1). False, outputs
+// untouched, when there is none.
+bool host_joy_read(int16_t* x, int16_t* y, uint8_t* buttons);
+
+// --- scripted input and repeatable runs ----------------------------------------------
+// The TQ_KEYS script as if the variable held this text (null: none).
+void host_set_script(const char* text);
+// Seconds of the calendar for seeding the random numbers: with TQ_SEED=N,
+// N plus the whole seconds of host time since start (so a run under the
+// virtual clock repeats exactly); false when TQ_SEED is not set.
+bool host_seed_seconds(int64_t* seconds);
+
 // --- game folder ------------------------------------------------------------
 // The game folder given to host_init (also settable alone for tests).
 void host_set_game_dir(const char* dir);
@@ -129,6 +153,12 @@ bool host_window_state(int* w, int* h, bool* fullscreen);
 bool host_logical_presentation(int* w, int* h, bool* letterbox);
 // Queues a key event as the window delivers it, for process_events.
 void host_queue_key_event(int sdl_scancode, bool down, bool alt, bool repeat);
+// Adds motion to the pending counts, in mickeys (the script's pointer
+// moves; tests).
+void host_mouse_add_mickeys(float dx, float dy);
+// Back to a fresh process's pointer, gamepad and script state.
+void host_input_reset();
+void host_script_reset();
 // Snapshots as if TQ_SNAPSHOT_DIR and TQ_SNAPSHOT_MS held these texts
 // (null: not set), starting afresh from snap0000.
 void host_set_snapshot_env(const char* dir, const char* ms);

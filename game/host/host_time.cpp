@@ -9,6 +9,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "host/host.h"
 #include "host/host_internal.h"
@@ -39,6 +40,20 @@ void sdl_sleep(uint64_t ns, bool precise) {
 }
 host_now_fn clock_now = sdl_now;
 host_sleep_fn clock_sleep = sdl_sleep;
+
+// The virtual clock of TQ_VIRTUAL_CLOCK: host time that stands still while
+// the program works and jumps forward whenever it would sleep, so a run
+// depends on nothing but its input and takes no longer than its work.
+struct {
+    bool on;
+    uint64_t now;
+    uint64_t end_ns;  // the run ends when host time reaches this
+} vclock;
+uint64_t vclock_now() { return vclock.now; }
+void vclock_sleep(uint64_t ns, bool) { vclock.now += ns; }
+constexpr long long VCLOCK_MAX_S = 1000000000;  // about 31 years
+
+int64_t run_start_ns;  // host time at the clock's start, for the seed
 
 int64_t now_ns() { return int64_t(clock_now()); }
 
@@ -84,6 +99,32 @@ void run_tick() {
 // 366 s of play, f * 44900000000000 within about an hour.
 uint64_t vr_frame(int64_t t) { return uint64_t(u128(uint64_t(std::max<int64_t>(t, 0))) * VR_FRAME_NUM / VR_FRAME_DEN); }
 int64_t vr_frame_start(uint64_t f) { return int64_t(u128(f) * VR_START_NUM / VR_START_DEN); }
+// DIFFERS: the first nanosecond of frame f by the frame formula. The start
+// formula truncates, so the nanosecond it gives can still belong to the
+// frame before, and a wait for the retrace that ended there found the beam
+// not in retrace.
+int64_t vr_frame_first_ns(uint64_t f) {
+    int64_t s = vr_frame_start(f);
+    return vr_frame(s) < f ? s + 1 : s;
+}
+
+// Nothing to do for ns nanoseconds of host time.
+void idle_wait(uint64_t ns) {
+    if (clock_sleep != sdl_sleep || !host_can_wait_for_events()) {
+        clock_sleep(ns, false);
+        return;
+    }
+    // DIFFERS: the pump waits for the next event or for the next tick,
+    // whichever comes first, instead of polling every millisecond: a still
+    // screen cost several per cent of a core in wake-ups alone. Rounded up
+    // to whole milliseconds, the wait ends at most 1 ms after the tick's
+    // due time, which does not move the ticks that follow.
+    uint64_t ms = std::min<uint64_t>((ns + 999999) / 1000000, INT32_MAX);
+    // A wait that ran out found the queue empty just now: the next drain
+    // need not ask the system again (an event arriving in between is found
+    // by the wait after it, which looks at the queue first).
+    if (!SDL_WaitEventTimeout(nullptr, int32_t(ms))) host_events_just_drained();
+}
 
 }  // namespace
 
@@ -101,6 +142,38 @@ int64_t host_tick_due_ns(uint64_t n) { return ts.clock_start_ns + ticks_ns(ts.pi
 void host_clock_start() {
     ts.ticks_run = 0;
     ts.clock_start_ns = now_ns();
+    run_start_ns = ts.clock_start_ns;
+}
+
+bool host_virtual_clock_from_env() {
+    vclock.on = false;
+    const char* v = SDL_getenv("TQ_VIRTUAL_CLOCK");
+    if (!v || !*v) return false;
+    char* end = nullptr;
+    long long n = SDL_strtoll(v, &end, 10);
+    if (end == v || *end != 0 || n <= 0 || n > VCLOCK_MAX_S) {
+        fprintf(stderr, "TQ_VIRTUAL_CLOCK: not a number of seconds: %s\n", v);
+        return false;
+    }
+    vclock.on = true;
+    vclock.now = 0;
+    vclock.end_ns = uint64_t(n) * NS_PER_S;
+    host_set_clock(vclock_now, vclock_sleep);
+    return true;
+}
+
+bool host_virtual_clock_expired() { return vclock.on && clock_now == vclock_now && vclock.now >= vclock.end_ns; }
+
+bool host_input_ignored() { return vclock.on && clock_now == vclock_now; }
+
+bool host_seed_seconds(int64_t* seconds) {
+    // read at every seeding from the process's environment itself (SDL's
+    // copy is taken once); the game's single thread is the only one here
+    const char* v = SDL_getenv_unsafe("TQ_SEED");
+    if (!v || !*v) return false;
+    long long n = SDL_strtoll(v, nullptr, 10);
+    *seconds = int64_t(n) + (now_ns() - run_start_ns) / int64_t(NS_PER_S);
+    return true;
 }
 
 void host_time_reset() {
@@ -122,7 +195,7 @@ void host_set_pit_divisor(uint32_t divisor) {
     ts.pit_div = d;
 }
 
-void host_time_pump() {
+void host_time_pump(int64_t wake_by) {
     const int64_t now = now_ns();
     int64_t due = host_tick_due_ns(ts.ticks_run + 1);
     // DIFFERS: a pump reached from inside the tick handler (a retrace wait,
@@ -133,7 +206,8 @@ void host_time_pump() {
         if (host_try_present()) return;
         due = ts.in_tick ? now_ns() + MAX_SLEEP_NS : host_tick_due_ns(ts.ticks_run + 1);
         int64_t later = now_ns();
-        if (later < due) clock_sleep(uint64_t(std::min(due - later, MAX_SLEEP_NS)), false);
+        int64_t wake = std::min(due, wake_by);
+        if (later < wake) idle_wait(uint64_t(wake - later));
         return;
     }
     // Ticks are due. After a stall (a debugger, a dragged window) run at
@@ -188,6 +262,6 @@ bool host_in_vretrace() {
 }
 
 void host_wait_vretrace() {
-    int64_t target = vr_frame_start(vr_frame(now_ns() - ts.clock_start_ns) + 1);
-    while (now_ns() - ts.clock_start_ns < target) host_pump();
+    int64_t target = vr_frame_first_ns(vr_frame(now_ns() - ts.clock_start_ns) + 1);
+    while (now_ns() - ts.clock_start_ns < target) host_pump_until(ts.clock_start_ns + target);
 }

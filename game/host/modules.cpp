@@ -6,17 +6,9 @@
 
 #include "host/host.h"
 #include "host/mem.h"
+#include "platform/kbd.h"
 
 modules_table modules;
-
-namespace {
-
-// The keyboard module's key_read belongs here: the default message waits
-// for a key. Until that module lands no key can be read, so the wait lasts
-// until the window is closed (which ends the program with status 0).
-uint16_t key_read_later() { return 0; }
-
-}  // namespace
 
 void nop() {}
 void nop_s16(int16_t) {}
@@ -28,7 +20,7 @@ uint16_t fatal_message_stub(uint16_t text) {
     fprintf(stderr, "message: %s\n", buf);
     fflush(stderr);
     uint16_t key;
-    while ((key = key_read_later()) == 0) host_pump();
+    while ((key = key_read()) == 0) host_pump();
     return key;
 }
 

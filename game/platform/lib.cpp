@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/host.h"
 #include "host/mem.h"
 #include "host/modules.h"
 #include "platform/dos.h"
@@ -83,7 +84,10 @@ void rnd_seed_from(int64_t seconds) {
 
 int16_t rnd(int16_t n) {
     if (n <= 0) {
-        rnd_seed_from(int64_t(time(nullptr)));
+        // TQ_SEED stands in for the calendar, so scripted runs repeat
+        int64_t seconds;
+        if (!host_seed_seconds(&seconds)) seconds = int64_t(time(nullptr));
+        rnd_seed_from(seconds);
         return -1;
     }
     int16_t s1 = next(G1, dg_rsw(RND_S1));

@@ -8,6 +8,8 @@
 #include "host/keymap.h"
 #include "host/mem.h"
 #include "host/modules.h"
+#include "platform/input.h"
+#include "platform/kbd.h"
 #include "platform/memory.h"
 #include "platform/sfx.h"
 #include "platform/sound.h"
@@ -15,19 +17,13 @@
 namespace {
 
 constexpr uint16_t DEMO_FAST = 0x06A6;
-constexpr uint16_t CURSOR_X = 0x472A, CURSOR_Y = 0x472C, CURSOR_GOAL_X = 0x06AE,
-                   CURSOR_GOAL_Y = 0x06B0, CURSOR_MOVED = 0x6C4A, CURSOR_KEYS_ON = 0x4733,
-                   CURSOR_BUSY = 0x06E0, CURSOR_KEYS_OFF = 0x4740, CURSOR_KEY_DX = 0x472E,
-                   CURSOR_KEY_DY = 0x472F, CURSOR_STEPS = 0x474A;
-constexpr uint16_t JOY_PRESENT = 0x471D, JOY_X = 0x4718, JOY_Y = 0x471A, JOY_CENTRE_X = 0x471E,
-                   JOY_CENTRE_Y = 0x4720, JOY_LEFT = 0x4722, JOY_RIGHT = 0x4724, JOY_UP = 0x4726,
-                   JOY_DOWN = 0x4728;
-constexpr uint16_t MOUSE_WANTED = 0x0262, MOUSE_PRESENT = 0x05F2, MOUSE_SCALE = 0x05E6;
+constexpr uint16_t CURSOR_GOAL_X = 0x06AE, CURSOR_GOAL_Y = 0x06B0, CURSOR_BUSY = 0x06E0,
+                   CURSOR_STEPS = 0x474A;
+constexpr uint16_t JOY_LEFT = 0x4722, JOY_RIGHT = 0x4724, JOY_UP = 0x4726, JOY_DOWN = 0x4728;
+constexpr uint16_t MOUSE_WANTED = 0x0262;
 constexpr uint16_t PLATFORM_ON = 0x0044, KBD_ON = 0x05E0, VIDEO_ACTIVE = 0x0048;
 constexpr uint16_t OLD_TIMER_VECTOR = 0x7AAA, ANIM_PRIORITY = 0x8EF6, DEMO_END_TEXT = 0x0614;
-constexpr uint16_t RACE_ENTRY_WORD = 0x060A, PHYS_DIVIDER = 0x0609, RACE_CLEAR_DW = 0x78E2,
-                   BUTTON1_CODE = 0x4736, BUTTON_STATE = 0x4732, CURSOR_KEY_LAST = 0x4730;
-constexpr uint16_t CURSOR_SHOWN = 0x6C46;
+constexpr uint16_t RACE_ENTRY_WORD = 0x060A, PHYS_DIVIDER = 0x0609, RACE_CLEAR_DW = 0x78E2;
 constexpr uint16_t GAME_PIT_DIVISOR = 0x4000;
 constexpr uint32_t BIOS_TIMER_HANDLER = 0xF000FEA5;
 constexpr int16_t DEMO_END_QUIET = 98;
@@ -35,13 +31,6 @@ constexpr int16_t DEMO_END_QUIET = 98;
 // Steps that belong to modules not built yet, at their places in the
 // handlers. Each does nothing until its module lands.
 namespace later {
-void joy_read() {}                   // joystick reading into joy_x, joy_y
-bool host_joy_read() { return false; }  // a gamepad is present with no button held
-int16_t mouse_reset() { return 0; }  // -1 when a mouse is there
-void mouse_poll() {}
-void kbd_install() {}                // keyboard driver
-void kbd_restore() {}
-void input_reset() {}
 void clear_screen() {}               // rectangle 0,0,320,200 in colour 0
 void pal_normal() {}                 // the driver's normal palette
 }  // namespace later
@@ -85,7 +74,7 @@ void steer_pointer() {
     }
     bool moves = key_held;
     if (dg_rw(DEMO_RUNNING) == 0 && dg_rb(JOY_PRESENT)) {
-        later::joy_read();
+        joy_read();
         int16_t jx = dg_rsw(JOY_X), jy = dg_rsw(JOY_Y);
         bool off_centre = false;
         if (jx < dg_rsw(JOY_LEFT)) xs = 0, off_centre = true;
@@ -148,7 +137,7 @@ void race_isr_enter() {
     host_set_tick_handler(race_isr);
     keymap_set_active(dg_rb(RACING) != 0);
     if (dg_rw(DEMO_RUNNING) == 0 && dg_rb(MOUSE_PRESENT)) {
-        later::mouse_poll();
+        mouse_poll();
         set_mouse_scale(6);  // vertical mouse motion damped by 64 in a race
     }
     dg_wb(BUTTON1_CODE, 0);
@@ -164,7 +153,7 @@ void race_isr_leave() {
     keymap_set_active(false);
     snd_race_isr_leave();
     if (dg_rw(DEMO_RUNNING) == 0 && dg_rb(MOUSE_PRESENT)) {
-        later::mouse_poll();
+        mouse_poll();
         set_mouse_scale(1);
     }
     dg_wb(BUTTON1_CODE, 0);
@@ -179,11 +168,11 @@ void platform_install() {
     for (int i = 0; i < 4; i++) dg_ww(uint16_t(ANIM_PRIORITY + 2 * i), anim_words[i]);
     host_pump();  // a gamepad already connected gets opened
 
-    if (later::host_joy_read() && dg_rw(DEMO_RUNNING) == 0) {
+    if (joy_connected_idle() && dg_rw(DEMO_RUNNING) == 0) {
         dg_wb(JOY_PRESENT, 1);
         int16_t sx = 0, sy = 0;
         for (int i = 0; i < 3; i++) {
-            later::joy_read();
+            joy_read();
             sx = int16_t(sx + dg_rsw(JOY_X));
             sy = int16_t(sy + dg_rsw(JOY_Y));
         }
@@ -196,27 +185,27 @@ void platform_install() {
         dg_ww(JOY_UP, uint16_t(-(cy >> 1)));
     }
 
-    bool mouse = dg_rw(DEMO_RUNNING) == 0 && dg_rw(MOUSE_WANTED) != 0 && later::mouse_reset() == -1;
+    bool mouse = dg_rw(DEMO_RUNNING) == 0 && dg_rw(MOUSE_WANTED) != 0 && mouse_reset() == -1;
     dg_wb(MOUSE_PRESENT, mouse ? 1 : 0);
     if (mouse) set_mouse_scale(1);
 
-    dg_wdw(CURSOR_SHOWN, 0xFFFFFFFF);
+    dg_wdw(CURSOR_SHOWN_X, 0xFFFFFFFF);
     snd_song_defaults();
 
     host_set_pit_divisor(GAME_PIT_DIVISOR);
     dg_wfar(OLD_TIMER_VECTOR, BIOS_TIMER_HANDLER);
     host_set_tick_handler(timer_isr);
 
-    later::kbd_install();
+    kbd_install();
     dg_ww(KBD_ON, 1);
-    later::input_reset();
+    input_reset();
     dg_ww(PLATFORM_ON, 1);
 }
 
 void timer_restore() {
     host_set_tick_handler(nullptr);
     host_set_pit_divisor(0);
-    later::kbd_restore();
+    kbd_restore();
     dg_ww(KBD_ON, 0);
     dg_ww(PLATFORM_ON, 0);
 }

@@ -9,8 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "host/mem.h"
@@ -72,7 +74,16 @@ int spawn_program(const std::vector<std::string>& argv, const std::vector<std::s
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<std::string> envs;
-    for (char** e = environ; *e; e++) envs.emplace_back(*e);
+    // the given settings replace inherited ones of the same name
+    auto overridden = [&](const char* e) {
+        for (const auto& mine : env) {
+            size_t eq = mine.find('=');
+            if (eq != std::string::npos && strncmp(e, mine.c_str(), eq + 1) == 0) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; *e; e++)
+        if (!overridden(*e)) envs.emplace_back(*e);
     envs.insert(envs.end(), env.begin(), env.end());
     std::vector<char*> envp;
     for (auto& e : envs) envp.push_back(e.data());
@@ -113,6 +124,41 @@ run_result run_program(const std::vector<std::string>& argv, const std::vector<s
     fd = open(err_path.c_str(), O_RDONLY);
     r.err = slurp_fd(fd);
     close(fd);
+    return r;
+}
+
+const std::string& demo_game_folder() {
+    static temp_dir dir;
+    static bool made = false;
+    if (!made) {
+        run_result r = run_program({TQ_MAKE_DEMO_PATH, dir.path});
+        if (r.status != 0) throw std::runtime_error("demo builder failed: " + r.err);
+        made = true;
+    }
+    return dir.path;
+}
+
+tqport_run run_tqport(const std::vector<std::string>& env, const std::vector<std::string>& args,
+                      const std::string& game_dir, int timeout_ms) {
+    temp_dir shots, logs;
+    std::vector<std::string> argv = {TQPORT_PATH, "--game-dir", game_dir.empty() ? demo_game_folder() : game_dir,
+                                     "--scale", "1"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> full_env = {"SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy",
+                                         "TQ_SNAPSHOT_DIR=" + shots.path};
+    full_env.insert(full_env.end(), env.begin(), env.end());
+    int pid = spawn_program(argv, full_env, logs.file("out"), logs.file("err"));
+    tqport_run r;
+    r.status = wait_program(pid, timeout_ms);
+    std::ifstream err(logs.file("err"), std::ios::binary);
+    r.err.assign(std::istreambuf_iterator<char>(err), {});
+    for (int i = 0;; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "snap%04d.bmp", i);
+        std::ifstream f(shots.file(name), std::ios::binary);
+        if (!f) break;
+        r.snapshots.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
     return r;
 }
 

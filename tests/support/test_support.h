@@ -50,6 +50,23 @@ int spawn_program(const std::vector<std::string>& argv, const std::vector<std::s
 // (128 + signal if killed); on timeout kills it and returns -1.
 int wait_program(int pid, int timeout_ms);
 
+// A demo game folder built once per test process by the demo builder (in
+// a temporary folder removed at exit).
+const std::string& demo_game_folder();
+
+struct tqport_run {
+    int status;  // exit status, or -1 if it had to be killed at the time-out
+    std::string err;
+    std::vector<std::vector<uint8_t>> snapshots;  // snap0000.bmp, snap0001.bmp, ...
+};
+// Runs tqport as a player would, headless, on a game folder (the demo
+// folder by default) with extra environment settings (TQ_VIRTUAL_CLOCK,
+// TQ_SEED, TQ_KEYS, TQ_SNAPSHOT_MS, ...) and arguments, and collects the
+// snapshots it wrote: TQ_SNAPSHOT_DIR is set to a fresh folder. Without
+// TQ_VIRTUAL_CLOCK in env the run only ends at the time-out.
+tqport_run run_tqport(const std::vector<std::string>& env, const std::vector<std::string>& args = {},
+                      const std::string& game_dir = "", int timeout_ms = 60000);
+
 // Writes a frame of XRGB8888 pixels as a 24-bit BMP (for failed golden
 // frames).
 void write_bmp(const std::string& path, const uint32_t* pixels, int w, int h);

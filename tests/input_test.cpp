@@ -1,0 +1,292 @@
+// The mouse driver and the input waits: motion through the scale, clicks,
+// the pointer moved and clicked by the TQ_KEYS script, the script's error
+// line, time-outs, keys and clicks ending waits, queued calls firing while
+// waiting, the input reset's drain. Demo image, virtual clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input_fixture.h"
+#include "platform/input.h"
+
+namespace {
+
+using test::MS;
+using test::S;
+
+struct Input : test::InputPlatform {
+    void SetUp() override {
+        InputPlatform::SetUp();
+        ASSERT_EQ(mouse_reset(), -1);
+        dg_wb(MOUSE_PRESENT, 1);
+        const uint16_t scale[4] = {0, 0, 1, 1};
+        for (int i = 0; i < 4; i++) dg_ww(uint16_t(MOUSE_SCALE + 2 * i), scale[i]);
+        dg_wb(CURSOR_KEYS_ON, 1);
+        set_cursor(0, 0);
+    }
+    static void set_cursor(int16_t x, int16_t y) {
+        dg_ww(CURSOR_X, uint16_t(x));
+        dg_ww(CURSOR_Y, uint16_t(y));
+    }
+    static int16_t cx() { return dg_rsw(CURSOR_X); }
+    static int16_t cy() { return dg_rsw(CURSOR_Y); }
+};
+
+TEST_F(Input, MotionGoesThroughTheScaleAndRemembersTheRest) {
+    struct step {
+        uint16_t shift;
+        int16_t mickeys, dx, remainder;
+    };
+    // one axis at a time, each row after the one before
+    const step steps[] = {
+        {1, 1, 0, 1},     // half a pixel: nothing yet, remembered
+        {1, 1, 1, 0},     // the second mickey moves by one
+        {1, -1, 0, -1},
+        {1, -2, -1, 0},   // -3 >> 1: the rest is dropped with the move
+        {6, 63, 0, 63},   // the race's damped axis
+        {6, 1, 1, 0},
+        {0xFFFF, 500, 0, 500},  // a shift count beyond the word leaves nothing
+    };
+    for (const step& s : steps) {
+        dg_ww(MOUSE_SCALE + 4, s.shift);
+        host_mouse_add_mickeys(float(s.mickeys), 0);
+        mouse_poll();
+        EXPECT_EQ(dg_rsw(MOUSE_DX), s.dx) << s.mickeys;
+        EXPECT_EQ(dg_rsw(MOUSE_SCALE), s.remainder) << s.mickeys;
+    }
+}
+
+TEST_F(Input, HugeMovesClampToTheWordInsteadOfTurningAround) {
+    int16_t dx = 0, dy = 0;
+    host_mouse_add_mickeys(1e6f, -1e9f);
+    mouse_motion(&dx, &dy);
+    EXPECT_EQ(dx, 32767);
+    EXPECT_EQ(dy, -32767);
+    mouse_motion(&dx, &dy);  // the excess was dropped, not queued
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+    host_mouse_add_mickeys(2.75f, -0.5f);  // fractions stay for the next call
+    mouse_motion(&dx, &dy);
+    EXPECT_EQ(dx, 2);
+    EXPECT_EQ(dy, 0);
+    host_mouse_add_mickeys(0.25f, -0.5f);
+    mouse_motion(&dx, &dy);
+    EXPECT_EQ(dx, 1);
+    EXPECT_EQ(dy, -1);
+}
+
+TEST_F(Input, ScriptedClickIsTheLeftButtonFor150ms) {
+    set_cursor(40, 30);
+    host_set_script("0.1:l");
+    pump_for(110 * MS);
+    mouse_poll();
+    EXPECT_EQ(dg_rw(MOUSE_LEFT), 1);
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 1);
+    EXPECT_EQ(dg_rdw(BUTTON1_AT), 0x001E0028u);
+    EXPECT_EQ(dg_rb(BUTTON_STATE), 4);
+    pump_for(150 * MS);
+    mouse_poll();
+    EXPECT_EQ(dg_rw(MOUSE_LEFT), 0);
+    EXPECT_EQ(dg_rb(BUTTON_STATE), 0);
+    // rp/rr hold the right button
+    host_set_script("0:rp,0:lp,1:rr,1:lr");
+    pump_for(50 * MS);
+    EXPECT_EQ(mouse_buttons(), 2);
+    EXPECT_EQ(dg_rw(MOUSE_LEFT), 1);
+}
+
+// The pointer is moved through the mouse driver to where the script wants
+// it, and the click there gives the hotspot's code.
+TEST_F(Input, ScriptMovesThePointerAndClicksAHotspot) {
+    static std::vector<std::pair<int16_t, int16_t>> asked;
+    asked.clear();
+    modules.hotspot_query = [](int16_t x, int16_t y) -> uint16_t {
+        asked.emplace_back(x, y);
+        return x == 120 && y == 80 ? 42 : 0;
+    };
+    dg_ww(UI_DEPTH, 1);
+    set_cursor(10, 190);
+    host_set_script("0.2:c120.80");
+    testing::internal::CaptureStderr();
+    int16_t r = ui_wait(500);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, 42);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(cx(), 120);
+    EXPECT_EQ(cy(), 80);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(int16_t(120), int16_t(80)));
+    EXPECT_EQ(dg_rb(CLICK_CODE), 1);
+    EXPECT_LT(script_time(), 0.5);
+}
+
+TEST_F(Input, ThePointerCheckReportsWhereThePointerStayed) {
+    // the pointer is never drawn beyond (314, 194), so (400, 300) is never
+    // reached; after 3 s the script says so and clicks anyway
+    set_cursor(300, 100);
+    host_set_script("0:c400.300");
+    testing::internal::CaptureStderr();
+    while (script_time() < 3.2) ui_wait(10);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "TQ_KEYS: pointer at (314,194), wanted (400,300)\n");
+    EXPECT_EQ(dg_rsw(CURSOR_SHOWN_X), 314);
+    EXPECT_EQ(dg_rsw(CURSOR_SHOWN_Y), 194);
+    EXPECT_EQ(dg_rb(CLICK_CODE), 1);  // the click came after the report
+    // without the mouse driver's query there is nothing to ask
+    host_set_pointer_query(nullptr);
+    host_set_script("0:m1.2");
+    testing::internal::CaptureStderr();
+    pump_for(50 * MS);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "TQ_KEYS: pointer at (0,0), wanted (1,2) (no pointer query)\n");
+}
+
+TEST_F(Input, WaitForTicksOrInput) {
+    // nothing comes: the deadline passes at its tick
+    uint32_t start = ticks();
+    EXPECT_EQ(wait_ticks_or_input(20), UI_DEADLINE);
+    EXPECT_EQ(ticks(), start + 21);
+    EXPECT_EQ(dg_rdw(INPUT_DEADLINE), 0u);
+    EXPECT_EQ(dg_rw(KEY_WAIT_MODE), 0);
+    // a key first: 1003 with the key
+    host_set_script("0:30");
+    start = ticks();
+    EXPECT_EQ(wait_ticks_or_input(20), UI_KEY_OR_CLICK);
+    EXPECT_EQ(dg_rw(WAIT_KEY), 'B');
+    EXPECT_LT(ticks(), start + 3);
+    // a click first: 1003 with no key
+    host_set_script(std::string("0:l").c_str());
+    dg_ww(WAIT_KEY, 0x55);
+    EXPECT_EQ(wait_ticks_or_input(20), UI_KEY_OR_CLICK);
+    EXPECT_EQ(dg_rw(WAIT_KEY), 0);
+}
+
+TEST_F(Input, QueuedCallsFireWhileWaiting) {
+    static std::vector<std::pair<int16_t, uint32_t>> fired;
+    fired.clear();
+    modules.anim_step = [](int16_t a) { fired.emplace_back(a, dg_rdw(TICK_COUNT)); };
+    dg_ww(0x8EF6, 10);  // anim_priority
+    const uint32_t start = ticks();
+    tq_schedule_call(7, 5);
+    tq_schedule_call(8, 20);
+    tq_schedule_call(9, 60);
+    EXPECT_EQ(ui_wait(40), 0);
+    EXPECT_EQ(ticks(), start + 40);  // the ticks ran out
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[0], std::make_pair(int16_t(7), start + 5));
+    EXPECT_EQ(fired[1], std::make_pair(int16_t(8), start + 20));
+}
+
+TEST_F(Input, KeyCodesInTheWait) {
+    struct kcase {
+        uint8_t key;
+        int16_t result;
+        bool ends;
+    };
+    const kcase cases[] = {
+        {0xCE, 0, true},     // a menu command: signed byte plus 50
+        {0x81, -77, true},
+        {0xA6, 0, false},    // the music key: the wait goes on
+        {'A', 0, false},     // a key outside key mode is ignored
+    };
+    for (const auto& c : cases) {
+        dg_wb(KEY_CODE, c.key);
+        uint32_t start = ticks();
+        EXPECT_EQ(ui_wait(10), c.result) << int(c.key);
+        EXPECT_EQ(ticks() - start < 10, c.ends) << int(c.key);
+    }
+}
+
+TEST_F(Input, AClickWhileAMessageShowsDismissesIt) {
+    dg_ww(MSG_SHOWING, 1);
+    dg_ww(WAIT_KEY, 5);
+    dg_wb(BUTTON2_CODE, KEY_CLASS_BUTTON2);
+    EXPECT_EQ(ui_wait(10), UI_KEY_OR_CLICK);
+    EXPECT_EQ(dg_rw(WAIT_KEY), 0);
+    EXPECT_EQ(dg_rb(BUTTON2_CODE), 0);
+}
+
+TEST_F(Input, TheQuitKeyAndTheDemosEscEndTheProgram) {
+    EXPECT_EXIT(
+        {
+            dg_wb(KEY_CODE, KEY_QUIT);
+            ui_wait(10);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            modules.fatal_message = [](uint16_t) -> uint16_t { return 1; };
+            dg_ww(DEMO_RUNNING, 1);
+            kbd_isr(0x01);
+            ui_wait(10);
+            fprintf(stderr, "still waiting\n");
+        },
+        ::testing::ExitedWithCode(0), "^$");
+}
+
+TEST_F(Input, ThePointerStaysOnTheScreen) {
+    set_cursor(300, 100);
+    host_mouse_add_mickeys(200, 400);  // 100 and 200 pixels
+    ui_wait(3);
+    EXPECT_EQ(cx(), CURSOR_X_MAX);
+    EXPECT_EQ(cy(), CURSOR_Y_MAX);
+    EXPECT_EQ(dg_rsw(CURSOR_SHOWN_X), CURSOR_X_MAX);
+    EXPECT_EQ(dg_rb(CURSOR_MOVED), 0);
+    host_mouse_add_mickeys(-1000, -1000);
+    ui_wait(3);
+    EXPECT_EQ(cx(), 0);
+    EXPECT_EQ(cy(), 0);
+}
+
+TEST_F(Input, InputResetDrainsKeysUntilTenQuietTicks) {
+    // keys every 0.1 s (7 ticks apart) for half a second
+    host_set_script("0:1e,0.1:1e,0.2:1e,0.3:1e,0.4:1e");
+    dg_wb(BUTTON_STATE, 5);
+    dg_wb(CURSOR_KEY_DX, 1);
+    tq_schedule_call(3, 100);
+    input_reset();
+    EXPECT_GE(script_time(), 0.4 + 10 * 0.01373);
+    EXPECT_LT(script_time(), 0.4 + 12 * 0.01373);
+    EXPECT_EQ(key_read(), 0);
+    EXPECT_EQ(dg_rb(BUTTON_STATE), 0);
+    EXPECT_EQ(dg_rb(CURSOR_KEY_DX), 0);
+    EXPECT_EQ(dg_rsw(TQ_FIRST), -1);  // the queue is empty again
+    EXPECT_EQ(dg_rsw(TQ_FREE), 0);
+}
+
+TEST_F(Input, WaitForAClickOrKey) {
+    struct wcase {
+        const char* script;
+        bool ends_early;
+    };
+    const wcase cases[] = {
+        {"0:1c", true},    // Enter
+        {"0:01", true},    // Esc
+        {"0:l", true},     // the mouse button
+        {"0:39", true},    // the button key
+        {"0:32", false},   // M: the music key, the wait goes on
+        {"0:1e", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        host_set_script(c.script);
+        uint32_t start = ticks();
+        wait_click_or_key(30);
+        EXPECT_EQ(ticks() - start < 30, c.ends_early) << (c.script ? c.script : "nothing");
+        pump_for(200 * MS);  // let a scripted click end
+    }
+}
+
+TEST_F(Input, ColourCyclingTurnsTheThreeColours) {
+    const uint8_t before[3] = {dg_rb(PAL_CYCLE), dg_rb(PAL_CYCLE + 1), dg_rb(PAL_CYCLE + 2)};
+    pal_cycle_rotate();
+    EXPECT_EQ(dg_rb(PAL_CYCLE), before[2]);
+    EXPECT_EQ(dg_rb(PAL_CYCLE + 1), before[0]);
+    EXPECT_EQ(dg_rb(PAL_CYCLE + 2), before[1]);
+    pal_cycle_rotate();
+    pal_cycle_rotate();
+    for (int i = 0; i < 3; i++) EXPECT_EQ(dg_rb(uint16_t(PAL_CYCLE + i)), before[i]) << i;
+}
+
+}  // namespace

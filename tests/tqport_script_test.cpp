@@ -1,0 +1,35 @@
+// tqport run as a process on the virtual clock: a scripted run ends by
+// itself with status 0 after its emulated seconds, with a last snapshot,
+// and two runs of the same script and seed write the same frames and the
+// same messages.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+TEST(TqportScript, VirtualClockRunsEndByThemselvesAndRepeatExactly) {
+    const std::vector<std::string> env = {
+        "TQ_VIRTUAL_CLOCK=5", "TQ_SEED=1989", "TQ_SNAPSHOT_MS=500",
+        // keys, a pointer check the idle screen never satisfies, a click
+        "TQ_KEYS=0.5:1e+30,1:c100.50,4.5:l,4.8:e048p"};
+    test::tqport_run a = test::run_tqport(env), b = test::run_tqport(env);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    // nobody moves the pointer yet: after 3 s the script says where it is
+    EXPECT_EQ(a.err, "TQ_KEYS: pointer at (0,0), wanted (100,50)\n");
+    EXPECT_EQ(a.err, b.err);
+    // the first presented frame, then the last picture at the end
+    ASSERT_EQ(a.snapshots.size(), 2u);
+    ASSERT_EQ(a.snapshots.size(), b.snapshots.size());
+    for (size_t i = 0; i < a.snapshots.size(); i++) EXPECT_TRUE(a.snapshots[i] == b.snapshots[i]) << i;
+    EXPECT_GT(a.snapshots[1].size(), 320u * 200u);
+}
+
+TEST(TqportScript, ABadScriptItemEndsTheScriptWithALine) {
+    test::tqport_run r = test::run_tqport({"TQ_VIRTUAL_CLOCK=1", "TQ_KEYS=0.1:1c,0.2:zz,0.3:1c"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "TQ_KEYS: cannot read \"zz,0.3:1c\", script ended\n");
+}
+
+}  // namespace
