@@ -332,3 +332,32 @@ TEST_F(Synth, UnwritableDumpIsReportedAndPlayGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// With nobody listening the synthesizer skips time instead of rendering it,
+// but the wave must come out of the skip at the same point of its period as
+// a wave rendered all along.
+bool level_after(uint64_t ns, bool listening) {
+    vnow = 1000 * S;
+    host_time_reset();
+    host_set_pit_divisor(TICK);
+    host_set_audio_sink(listening ? collect : nullptr);
+    host_pit2_divisor(1357);  // an odd divisor: unequal halves
+    host_port61(3);
+    host_busy_wait_ns(ns);
+    bool level = host_audio().out2;
+    host_port61(0);
+    return level;
+}
+
+}  // namespace
+
+TEST_F(Synth, SkippingUnheardTimeKeepsTheWavesPhase) {
+    for (uint64_t ns : {uint64_t(3 * MS + 17), uint64_t(S + 123457), uint64_t(7 * S + 999)}) {
+        bool rendered = level_after(ns, true);
+        bool skipped = level_after(ns, false);
+        EXPECT_EQ(skipped, rendered) << ns << " ns";
+    }
+    host_set_audio_sink(collect);
+}

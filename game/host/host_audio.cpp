@@ -150,8 +150,41 @@ void dump_finish() {
 
 // --- rendering ----------------------------------------------------------------
 
+namespace {
+
+// Nobody listens: no stream, no dump still taking samples, no sink.
+bool listened() { return audio || (dump_f && !dump_full) || sink; }
+
+// Moves the render position to T without making samples. The wave keeps
+// its phase (whole periods skipped at once) and the samples their grid, so
+// a long stretch of emulated time with nobody listening costs nothing:
+// days of play in a test, or a run without a sound device.
+void skip_to(u128 T, uint64_t t) {
+    if (T <= sy.r_pos) return;
+    if (gate() && sy.out2_next <= t) {
+        uint64_t period = uint64_t(half_high()) + half_low();
+        sy.out2_next += (t - sy.out2_next) / period * period;  // same level, same phase
+        while (sy.out2_next <= t) {
+            sy.out2 = !sy.out2;
+            sy.out2_next += sy.out2 ? half_high() : half_low();
+        }
+    }
+    if (T >= sy.r_sample_end) {
+        sy.r_sample_end += ((T - sy.r_sample_end) / PIT_HZ + 1) * PIT_HZ;
+        sy.r_acc = 0;  // the open sample starts where the listening would
+    }
+    sy.r_pos = T;
+    sy.r_n = 0;
+}
+
+}  // namespace
+
 void render_to(uint64_t t) {
     const u128 T = u128(t) * RATE;
+    if (!listened()) {
+        skip_to(T, t);
+        return;
+    }
     for (;;) {
         u128 e = std::min(sy.r_sample_end, T);
         advance(e);
