@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/gfx.h"  // the pages and the video mode
+#include "platform/sfx.h"  // OFF_ROAD
 
 // --- the course ------------------------------------------------------------------
 constexpr uint16_t COURSE_SEG = 0x489B;
@@ -54,7 +55,8 @@ constexpr uint16_t TRACK_POS = 0x7D30, TRACK_FRAC = 0x7D32, TRACK_STEP = 0x7D34,
                    PLAYER_X = 0x7D36, CAM_HEIGHT = 0x7D38, CAR_HEADING = 0x7D3C,
                    CUR_HEIGHT = 0x7D3E, ROAD_LEFT = 0x7D82, ROAD_RIGHT = 0x8BD0,
                    AHEAD_LEFT = 0x70C0, AHEAD_RIGHT = 0x7D2E, LOCATION = 0x0284,
-                   TURN_RIGHT_LATCH = 0x5E10, TURN_LEFT_LATCH = 0x5E12, OFF_ROAD = 0x5E0E;
+                   TURN_RIGHT_LATCH = 0x5E10, TURN_LEFT_LATCH = 0x5E12;
+// OFF_ROAD is named with the race sounds, which read it too (platform/sfx.h).
 // far pointers to the player's entry in each course array
 constexpr uint16_t PTR_SCENERY_LEFT = 0x72EE, PTR_SCENERY_RIGHT = 0x8634, PTR_HEADING = 0x7560,
                    PTR_FLAGS = 0x7D62, PTR_HEIGHT = 0x7880;
