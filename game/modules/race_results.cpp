@@ -215,7 +215,11 @@ int16_t crash(uint16_t car, bool cars, bool blown, int16_t speed) {
         dg_ww(PAY_COLOUR_B, uint16_t(colour));
         const int16_t answer =
             results_ui.repair(heavy ? DIALOG_REPAIR_HEAVY : DIALOG_REPAIR_LIGHT, can_pay);
-        if (answer == REPAIR_PAY && can_pay) {
+        if (answer == REPAIR_PAY) {
+            // DIFFERS: the pay button is disabled without the money; should
+            // it answer all the same, the car stays unrepaired and the
+            // player goes home without it, rather than driving off unpaid.
+            if (!can_pay) return RESULT_GO_HOME;
             money_change(-int64_t(cost));
             if (blown) tires_replace(car);
             return RESULT_DRIVE_HOME;
