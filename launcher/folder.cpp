@@ -56,6 +56,19 @@ Status InspectOne(const fs::path& dir) {
 
 }  // namespace
 
+Entry EntryAt(const fs::path& path) {
+    if (path.empty()) return Entry::kNothing;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return Entry::kNothing;
+    return fs::is_directory(st) ? Entry::kFolder : Entry::kFile;
+}
+
+std::string ShownName(const fs::path& path) {
+    const fs::path name = paths::StripTrailingSeparators(path).filename();
+    return paths::Utf8(name.empty() ? path : name);
+}
+
 bool FilePresent(const fs::path& dir, const std::string& name) {
     return IsFile(dir / fs::path(name)) ||
            IsFile(dir / fs::path(Cased(name, ::toupper))) ||
@@ -65,6 +78,8 @@ bool FilePresent(const fs::path& dir, const std::string& name) {
 Status Inspect(const fs::path& dir) {
     Status s = InspectOne(dir);
     if (dir.empty()) return s;
+    s.place = EntryAt(dir);
+    if (s.place != Entry::kFolder) return s;
     const fs::path sub = dir / "datadisk";
     std::error_code ec;
     if (fs::is_directory(sub, ec)) {
@@ -83,16 +98,27 @@ std::string SavedGamesText(int count) {
     return std::to_string(count) + " saved games";
 }
 
-StatusLine MakeStatusLine(const Status& status, bool program_exists,
-                          const std::string& program_file_name) {
+StatusLine MakeStatusLine(const Status& status, const std::string& folder_name,
+                          Entry program, const std::string& program_name) {
+    // DIFFERS: a folder field naming nothing, or a file, says so instead of
+    // "TQ.EXE is missing", which would send the player looking for a file in
+    // a folder that isn't there.
+    if (status.place == Entry::kNothing)
+        return {"The folder " + folder_name + " doesn't exist.", true, false};
+    if (status.place == Entry::kFile)
+        return {folder_name + " is a file, not a folder.", true, false};
     if (!status.complete())
         return {"This folder needs the game's files: " + status.missing + " is missing.",
                 true, false};
-    if (program_exists)
+    if (program == Entry::kFile)
         return {"Found " + std::string(status.special_edition ? "Tarmaq SE" : "Tarmaq") +
                     ", " + SavedGamesText(status.saved_games) + ".",
                 false, true};
-    return {program_file_name + " isn't there.", true, false};
+    // DIFFERS: a program field naming a folder says so; "isn't there" would
+    // be wrong, and the folder's name would have been left out.
+    if (program == Entry::kFolder)
+        return {program_name + " is a folder, not a program.", true, false};
+    return {program_name + " isn't there.", true, false};
 }
 
 bool CarsChoiceEnabled(const Status& status) {

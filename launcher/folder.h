@@ -8,7 +8,18 @@
 
 namespace folder {
 
+// What a path typed into a field names (links followed).
+enum class Entry { kNothing, kFolder, kFile };
+Entry EntryAt(const std::filesystem::path& path);
+
+// The name a message gives a path: its last part, trailing separators
+// ignored ("games/tq/" -> "tq"); the whole path when it has no last part.
+std::string ShownName(const std::filesystem::path& path);
+
 struct Status {
+    // What the folder field names; only a folder can hold the game. For
+    // anything else `missing` is TQ.EXE too, so the folder is not complete.
+    Entry place = Entry::kFolder;
     std::string missing;        // first required file not there; empty: complete
     bool special_edition = false;  // DODE.EXE and no TQ.EXE
     int saved_games = 0;        // how many of DURIRO1.SAV .. DURIRO15.SAV exist
@@ -34,8 +45,9 @@ struct StatusLine {
     bool warning;
     bool play_enabled;
 };
-StatusLine MakeStatusLine(const Status& status, bool program_exists,
-                          const std::string& program_file_name);
+// `folder_name` and `program_name` are the ShownName of the two fields.
+StatusLine MakeStatusLine(const Status& status, const std::string& folder_name,
+                          Entry program, const std::string& program_name);
 
 // The cars choice needs a complete folder with a data disk game.
 bool CarsChoiceEnabled(const Status& status);

@@ -1,6 +1,9 @@
 // LauncherFrame: building the pages and menus, and what each control does.
 #include "frame.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <wx/artprov.h>
@@ -76,13 +79,13 @@ LauncherFrame::LauncherFrame()
     root->SetSizer(sizer);
     auto* frame_sizer = new wxBoxSizer(wxVERTICAL);
     frame_sizer->Add(root, 1, wxEXPAND);
-    SetSizerAndFit(frame_sizer);
-    const wxSize size = GetSize();
-    SetSizeHints(size, size);  // a fixed size
+    SetSizer(frame_sizer);
+    for (size_t i = 0; i < book_->GetPageCount(); ++i)
+        page_width_ = std::max(page_width_, book_->GetPage(i)->GetBestSize().x);
+    FitToPage(kMainPage);
 
     // The status line wraps to its area: the main page's width less the icon.
-    status_width_ = book_->GetPage(kMainPage)->GetClientSize().x -
-                    warning_->GetSize().x - FromDIP(40);
+    status_width_ = page_width_ - warning_->GetSize().x - FromDIP(40);
     RefreshStatus();
 
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
@@ -124,6 +127,9 @@ wxWindow* LauncherFrame::CreateMainPage(wxWindow* book) {
                              wxSize(FromDIP(380), -1));
     folder_->SetToolTip("The folder with the original game's files (TQ.EXE, LIB1, LIB2, HOT_DATA ...).");
     grid->Add(folder_, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    // DIFFERS: the two "Browse..." buttons underline different letters (R
+    // and W): with one shared mnemonic Alt+R would only move the focus
+    // between them instead of pressing one.
     auto* browse_folder = new wxButton(box, wxID_ANY, "B&rowse...");
     grid->Add(browse_folder, 0);
 
@@ -131,7 +137,7 @@ wxWindow* LauncherFrame::CreateMainPage(wxWindow* book) {
     program_ = new wxTextCtrl(box, wxID_ANY);
     program_->SetToolTip("tqport, the game.");
     grid->Add(program_, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
-    auto* browse_program = new wxButton(box, wxID_ANY, "B&rowse...");
+    auto* browse_program = new wxButton(box, wxID_ANY, "Bro&wse...");
     grid->Add(browse_program, 0);
     files->Add(grid, 1, wxEXPAND | wxALL, FromDIP(8));
     all->Add(files, 0, wxEXPAND | wxALL, FromDIP(10));
@@ -139,7 +145,9 @@ wxWindow* LauncherFrame::CreateMainPage(wxWindow* book) {
     auto* status_row = new wxBoxSizer(wxHORIZONTAL);
     warning_ = new wxStaticBitmap(page, wxID_ANY,
                                   wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX));
-    status_row->Add(warning_, 0, wxALIGN_TOP | wxRIGHT, FromDIP(8));
+    // The icon's place stays when it hides, so the text never moves.
+    status_row->Add(warning_, 0, wxALIGN_TOP | wxRIGHT | wxRESERVE_SPACE_EVEN_IF_HIDDEN,
+                    FromDIP(8));
     status_ = new wxStaticText(page, wxID_ANY, wxString());
     // Room for three lines, so that a long message doesn't resize the window.
     status_->SetMinSize(wxSize(-1, status_->GetCharHeight() * 3));
@@ -192,7 +200,9 @@ wxWindow* LauncherFrame::CreateStartPage(wxWindow* book) {
     demo_->SetToolTip(
         "The original's \"demo\" switch: a self-running game with $10,000 and an opponent "
         "called The Geek.");
-    auto_ = new wxCheckBox(page, wxID_ANY, "Races &drive themselves");
+    // DIFFERS: "&Races drive themselves" instead of "Races &drive
+    // themselves", whose Alt+D "&Demo" already has.
+    auto_ = new wxCheckBox(page, wxID_ANY, "&Races drive themselves");
     auto_->SetToolTip(
         "The original's \"auto\" switch: the computer steers, accelerates and shifts in races.");
     no_mouse_ = new wxCheckBox(page, wxID_ANY, "&No mouse (keyboard and joystick only)");
@@ -394,6 +404,7 @@ void LauncherFrame::ApplyPage(Page page) {
             break;
         case kMainPage: break;
     }
+    TellUnsavedSettings();
 }
 
 void LauncherFrame::ShowPage(Page page) {
@@ -404,6 +415,7 @@ void LauncherFrame::ShowPage(Page page) {
     // use choices the player never applied.
     if (current != kMainPage) LoadPage(static_cast<Page>(current));
     book_->ChangeSelection(page);
+    FitToPage(page);
     if (page == kKeysPage)
         key_buttons_[0]->SetFocus();
     else if (page != kMainPage)
@@ -413,23 +425,39 @@ void LauncherFrame::ShowPage(Page page) {
 
 void LauncherFrame::BackToMain() {
     book_->ChangeSelection(kMainPage);
+    FitToPage(kMainPage);
     RefreshStatus();
     play_->IsEnabled() ? play_->SetFocus() : folder_->SetFocus();
 }
 
+void LauncherFrame::FitToPage(Page page) {
+    // DIFFERS: the window's size is fixed for the player but follows the
+    // page shown: as wide as the widest page, as high as this one needs.
+    // One size for all pages left most of the main and graphics pages empty.
+    const int height = book_->GetPage(page)->GetBestSize().y;
+    book_->SetMinSize(wxSize(page_width_, height));
+    book_->InvalidateBestSize();
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
+    Fit();
+    const wxSize size = GetSize();
+    SetSizeHints(size, size);
+    Layout();
+}
+
 void LauncherFrame::RefreshStatus() {
     if (filling_ || !status_ || !cars_) return;
-    folder_status_ = folder::Inspect(paths::FromUtf8(U(folder_->GetValue())));
-    const wxString program = ProgramPath();
-    const bool program_exists = wxFileName::FileExists(program);
+    const std::filesystem::path folder = paths::FromUtf8(U(folder_->GetValue()));
+    folder_status_ = folder::Inspect(folder);
+    const std::filesystem::path program = paths::FromUtf8(U(ProgramPath()));
 
     const bool cars_enabled = folder::CarsChoiceEnabled(folder_status_);
     cars_->Enable(cars_enabled);
     cars_line_->SetLabelText(
         W(folder::CarsLine(folder_status_, cars_enabled, cars_->GetSelection() == 1)));
 
-    const folder::StatusLine line = folder::MakeStatusLine(
-        folder_status_, program_exists, U(wxFileName(program).GetFullName()));
+    const folder::StatusLine line =
+        folder::MakeStatusLine(folder_status_, folder::ShownName(folder),
+                               folder::EntryAt(program), folder::ShownName(program));
     // Label text, not a label: a "&" in a file name is no mnemonic.
     status_->SetLabelText(W(line.text));
     status_->Wrap(status_width_);
@@ -477,7 +505,7 @@ void LauncherFrame::Play() {
     launch::Request r;
     r.program = paths::Utf8(paths::Absolute(paths::FromUtf8(U(ProgramPath()))));
     const wxString program = W(r.program);
-    if (!wxFileName::FileExists(program)) {
+    if (folder::EntryAt(paths::FromUtf8(r.program)) != folder::Entry::kFile) {
         Fail(W(launch::NotThereMessage(r.program)));
         return;
     }
@@ -493,28 +521,35 @@ void LauncherFrame::Play() {
     r.scale = size_->GetSelection() + 1;
     r.fullscreen = fullscreen_->GetValue();
     r.keys = keys::KeyList(keys_stored_);
-
-    std::vector<wxString> args;
-    for (const std::string& a : launch::Arguments(r)) args.push_back(W(a));
-    std::vector<const wchar_t*> argv;
-    for (const wxString& a : args) argv.push_back(a.wc_str());
-    argv.push_back(nullptr);
-
-    wxExecuteEnv env;  // an empty variable map passes the launcher's own
-    env.cwd = wxFileName(program).GetPath(wxPATH_GET_VOLUME);
-
+    const std::vector<std::string> args = launch::Arguments(r);
+    const wxString cwd = wxFileName(program).GetPath(wxPATH_GET_VOLUME);
     const wxString name = wxFileName(program).GetFullName();
-    // DIFFERS: where starting only forks (Unix), a program that cannot be
-    // run would fail in the child after a "successful" start, so it is
-    // tested first and reported like a failed start.
-    unsigned long why = static_cast<unsigned long>(launch::CannotRunReason(r.program));
+
+#ifdef _WIN32
+    std::vector<wxString> wide;
+    for (const std::string& a : args) wide.push_back(W(a));
+    std::vector<const wchar_t*> argv;
+    for (const wxString& a : wide) argv.push_back(a.wc_str());
+    argv.push_back(nullptr);
+    wxExecuteEnv env;  // an empty variable map passes the launcher's own
+    env.cwd = cwd;
     long pid = 0;
-    if (why == 0) {
+    {
         wxLogNull quiet;  // only the launcher reports a failure
         pid = wxExecute(argv.data(), wxEXEC_ASYNC, nullptr, &env);
-        if (pid == 0) why = wxSysErrorCode();
     }
-    if (pid == 0) Fail(W(launch::CouldntStartMessage(U(name), U(wxSysErrorMsgStr(why)))));
+    if (pid == 0)
+        Fail(W(launch::CouldntStartMessage(U(name), U(wxSysErrorMsgStr(wxSysErrorCode())))));
+#else
+    // DIFFERS: started by fork and exec instead of wxExecute, which here
+    // only forks: a program that cannot be run (no program at all, a script
+    // whose interpreter is missing, another architecture) failed in the
+    // child, unseen. The exec's own error comes back through a pipe that
+    // closes when the exec succeeds.
+    const int error = launch::Start(args, U(cwd));
+    if (error != 0)
+        Fail(W(launch::CouldntStartMessage(U(name), launch::StartFailureReason(error))));
+#endif
 }
 
 void LauncherFrame::SaveOnLeave() {
@@ -525,6 +560,7 @@ void LauncherFrame::SaveOnLeave() {
         const wxPoint p = GetPosition();
         SavePosition(s, {p.x, p.y});
     }
+    TellUnsavedSettings();
 }
 
 void LauncherFrame::RestorePosition() {
@@ -545,6 +581,12 @@ void LauncherFrame::SetAlwaysOnTop(bool on) {
     style = on ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
     SetWindowStyleFlag(style);
     SaveAlwaysOnTop(AppSettings(), on);
+    TellUnsavedSettings();
+}
+
+void LauncherFrame::TellUnsavedSettings() {
+    const wxString message = AppSettings().TakeFirstFailure();
+    if (!message.empty()) Fail(message);
 }
 
 void LauncherFrame::Fail(const wxString& message) {

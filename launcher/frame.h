@@ -38,6 +38,7 @@ private:
     void LoadPage(Page page);   // from the settings
     void ApplyPage(Page page);  // to the settings
     void ShowPage(Page page);
+    void FitToPage(Page page);  // the window's size for this page
     void BackToMain();
     void RefreshStatus();
     void RefreshKeyButtons();
@@ -49,6 +50,9 @@ private:
     void RestorePosition();
     void SetAlwaysOnTop(bool on);
     void Fail(const wxString& message);
+    // Says once that the settings can't be saved (they are kept until the
+    // launcher closes).
+    void TellUnsavedSettings();
 
     wxString DefaultFolder() const;
     wxString DefaultProgram() const;
@@ -62,6 +66,7 @@ private:
     wxStaticText* status_ = nullptr;
     wxButton* play_ = nullptr;
     int status_width_ = 300;
+    int page_width_ = 0;  // the widest page's width
     // Start page.
     wxChoice* cars_ = nullptr;
     wxStaticText* cars_line_ = nullptr;

@@ -3,10 +3,16 @@
 
 #include "paths.h"
 
-#ifndef _WIN32
 #include <cerrno>
-#include <sys/stat.h>
+#include <system_error>
+
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 #endif
 
 namespace launch {
@@ -45,18 +51,85 @@ std::string CouldntStartMessage(const std::string& program_file_name,
     return "Couldn't start " + program_file_name + ".\n\n" + reason;
 }
 
-int CannotRunReason(const std::string& program) {
-#ifdef _WIN32
-    (void)program;
-    return 0;
-#else
-    const std::string native = paths::FromUtf8(program).native();
-    struct stat st {};
-    if (stat(native.c_str(), &st) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (access(native.c_str(), X_OK) != 0) return errno;
-    return 0;
+#ifndef _WIN32
+namespace {
+
+// In a child of fork: report `error` through the pipe and end.
+[[noreturn]] void ChildFailed(int pipe_fd, int error) {
+    ssize_t n;
+    do n = write(pipe_fd, &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    _exit(127);
+}
+
+}  // namespace
+
+int Start(const std::vector<std::string>& args, const std::string& cwd) {
+    if (args.empty()) return EINVAL;
+    // Everything the children need is made before fork: between fork and
+    // exec only async-signal-safe calls are allowed.
+    std::vector<std::string> words;
+    for (const std::string& a : args) words.push_back(paths::FromUtf8(a).native());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const std::string dir = paths::FromUtf8(cwd).native();
+
+    // The pipe closes on a successful exec; a failure writes its errno.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return errno;
+    const pid_t middle = fork();
+    if (middle < 0) {
+        const int e = errno;
+        close(fds[0]);
+        close(fds[1]);
+        return e;
+    }
+    if (middle == 0) {
+        // The middle process starts the game and ends at once, so the game
+        // is handed to the system and the launcher has no child to wait for.
+        close(fds[0]);
+        const pid_t game = fork();
+        if (game < 0) ChildFailed(fds[1], errno);
+        if (game == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            struct sigaction dfl {};
+            dfl.sa_handler = SIG_DFL;
+            sigemptyset(&dfl.sa_mask);
+            for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+                sigaction(sig, &dfl, nullptr);
+            if (!dir.empty() && chdir(dir.c_str()) != 0) ChildFailed(fds[1], errno);
+            execve(argv[0], argv.data(), environ);  // a path: no search, no shell
+            ChildFailed(fds[1], errno);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    int error = 0;
+    ssize_t n;
+    do n = read(fds[0], &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    close(fds[0]);
+    int status;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    return n == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
 #endif
+
+std::string StartFailureReason(int error) {
+    std::string text = std::generic_category().message(error);
+    // DIFFERS: two system texts are explained. "No such file or directory"
+    // for a program that is there means the interpreter or loader it names
+    // is missing; "Exec format error" means it is no program for this system.
+    if (error == ENOENT)
+        text += " (the program is there, but something it needs to run, such as its "
+                "interpreter, isn't).";
+    else if (error == ENOEXEC)
+        text += " (it isn't a program this system can run).";
+    return text;
 }
 
 }  // namespace launch

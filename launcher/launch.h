@@ -39,9 +39,17 @@ std::string NotThereMessage(const std::string& program_path);
 std::string CouldntStartMessage(const std::string& program_file_name,
                                 const std::string& reason);
 
-// On systems where a started program may still fail to run (the start only
-// forks, and exec fails later in the child), the reason it cannot run, as
-// an errno value; 0 when it looks runnable. Always 0 on Windows.
-int CannotRunReason(const std::string& program);
+// Starts the program args[0] (a full path) with the arguments args[1...],
+// in the folder `cwd` and with the launcher's environment, and does not wait
+// for it: it is nobody's child, so it never lingers after it ends. Returns
+// 0 once the program runs, else the errno value of why it could not be
+// started, including a failure of the exec itself (a file that is no
+// program, a script whose interpreter is missing, another architecture).
+// Not on Windows, where the toolkit's start reports such failures itself.
+int Start(const std::vector<std::string>& args, const std::string& cwd);
+
+// The reason shown under "Couldn't start ...": the system's text for
+// `error`, explained where that text alone would mislead.
+std::string StartFailureReason(int error);
 
 }  // namespace launch

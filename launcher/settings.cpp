@@ -1,11 +1,19 @@
 // The settings file and the typed reads and writes of its groups.
 #include "settings.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
 #include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include "paths.h"
 
@@ -17,24 +25,38 @@ std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 }  // namespace
 
-Settings::Settings(const wxString& file) : file_(file) {
+namespace {
+
+// DIFFERS: the configuration is read from the file but never saved by the
+// toolkit (no automatic save); Settings::Store writes it, so that each write
+// can start from the file as it is now and the reason of a failure is known.
+std::unique_ptr<wxFileConfig> ReadConfig(const wxString& file) {
     // The toolkit's own log would pop up its own boxes about a garbled or
     // unreadable file; the launcher just falls back to the defaults.
+    wxLogNull quiet;
+    auto config = std::make_unique<wxFileConfig>(
+        wxString(), wxString(), file, wxString(),
+        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvAuto());
+    config->DisableAutoSave();
+    return config;
+}
+
+void MakeFolder(const wxString& file) {
     wxLogNull quiet;
     const wxFileName name(file);
     if (!name.GetPath().empty() && !wxFileName::DirExists(name.GetPath()))
         wxFileName::Mkdir(name.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    config_ = std::make_unique<wxFileConfig>(
-        wxString(), wxString(), file, wxString(),
-        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvAuto());
 }
 
-Settings::~Settings() {
-    // The configuration flushes once more when it goes; that must stay as
-    // quiet as every other write.
-    wxLogNull quiet;
-    config_.reset();
+}  // namespace
+
+Settings::Settings(const wxString& file) : file_(file) {
+    MakeFolder(file);
+    config_ = ReadConfig(file);
+    seen_ = ReadConfig(file);
 }
+
+Settings::~Settings() = default;
 
 long Settings::ReadInt(const wxString& group, const wxString& key, long def) const {
     long value = def;
@@ -50,7 +72,7 @@ wxString Settings::ReadText(const wxString& group, const wxString& key,
 }
 
 bool Settings::WriteInt(const wxString& group, const wxString& key, long value) {
-    return config_->Write(PathOf(group, key), value) && Flush();
+    return Write(PathOf(group, key), wxString::Format("%ld", value));
 }
 
 bool Settings::WriteText(const wxString& group, const wxString& key, const wxString& value) {
@@ -59,12 +81,75 @@ bool Settings::WriteText(const wxString& group, const wxString& key, const wxStr
     // "x\nProgram=..." would set the program). Such a value is not stored;
     // the key keeps what it had.
     if (value.find_first_of("\r\n") != wxString::npos) return false;
-    return config_->Write(PathOf(group, key), value) && Flush();
+    return Write(PathOf(group, key), value);
 }
 
-bool Settings::Flush() {
+bool Settings::Write(const wxString& path, const wxString& value) {
+    // DIFFERS: only what this launcher changed is written, into the file as
+    // it is now. Rewriting the whole file from the copy read at start would
+    // undo what another launcher, open at the same time, has stored since.
+    wxString held;
+    if (seen_->Read(path, &held) && held == value) return unsaved_.count(path) == 0;
+    seen_->Write(path, value);
+    unsaved_[path] = value;
+    MakeFolder(file_);  // it may have gone, or have been impossible before
+    config_ = ReadConfig(file_);
+    for (const auto& [p, v] : unsaved_) config_->Write(p, v);
+    if (!Store()) return false;
+    unsaved_.clear();
+    return true;
+}
+
+bool Settings::Store() {
     wxLogNull quiet;
-    return config_->Flush();
+    wxMemoryOutputStream text;
+    if (!config_->Save(text, wxConvUTF8)) {
+        failure_ = "The settings couldn't be put into words.";
+        return false;
+    }
+    const size_t size = text.GetSize();
+    std::string bytes(size, '\0');
+    text.CopyTo(bytes.data(), size);
+
+    // A new file beside the old one, then renamed over it: the file is never
+    // seen half written.
+    namespace fs = std::filesystem;
+    const fs::path file = paths::FromUtf8(Utf8(file_));
+    fs::path temp = file;
+    temp += ".new-" + std::to_string(static_cast<unsigned long>(wxGetProcessId()));
+    errno = 0;
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out) out.close();
+    if (!out) {
+        const int error = errno;
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        failure_ = wxString::FromUTF8(error != 0 ? std::generic_category().message(error)
+                                                 : std::string("The file couldn't be written."));
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        failure_ = wxString::FromUTF8(ec.message());
+        return false;
+    }
+    return true;
+}
+
+wxString Settings::TakeFirstFailure() {
+    if (failure_told_ || unsaved_.empty()) return wxString();
+    failure_told_ = true;
+    return SettingsFailureMessage(file_, failure_);
+}
+
+wxString SettingsFailureMessage(const wxString& file, const wxString& reason) {
+    // DIFFERS: the player hears once that the settings aren't saved (the
+    // written behaviour stores silently); the values stay for this run.
+    return "Couldn't save the settings in " + file + ".\n\n" + reason +
+           "\n\nThe launcher keeps them until it closes.";
 }
 
 wxString SettingsFile() {

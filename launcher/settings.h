@@ -4,6 +4,7 @@
 // the pages show).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -28,17 +29,36 @@ public:
     wxString ReadText(const wxString& group, const wxString& key,
                       const wxString& def = wxString()) const;
     // Write the key and flush the file; false when it couldn't be stored.
+    // The file is read again first and only this key (and any of this
+    // object's values that couldn't be stored before) is written into it,
+    // so that another launcher's changes to other keys are kept. A value
+    // this object read or wrote before is not written again (so an unchanged
+    // field doesn't undo another launcher's change to it). A value that
+    // can't be stored is kept here, read back as written, and stored with
+    // the next write that works.
     bool WriteInt(const wxString& group, const wxString& key, long value);
     bool WriteText(const wxString& group, const wxString& key, const wxString& value);
+
+    // The first time a write has failed: the message for the player, once;
+    // empty at every other call.
+    wxString TakeFirstFailure();
 
     const wxString& File() const { return file_; }
 
 private:
-    bool Flush();
+    bool Write(const wxString& path, const wxString& value);
+    bool Store();  // the configuration into the file; false with failure_ set
 
     wxString file_;
-    std::unique_ptr<wxFileConfig> config_;
+    std::unique_ptr<wxFileConfig> config_;   // the file as last read, with unsaved values
+    std::unique_ptr<wxFileConfig> seen_;     // the file as first read, with this object's writes
+    std::map<wxString, wxString> unsaved_;   // path -> value not yet in the file
+    wxString failure_;                       // why the last store failed
+    bool failure_told_ = false;
 };
+
+// "Couldn't save the settings in %s.\n\n%s\n\nThe launcher keeps them until it closes."
+wxString SettingsFailureMessage(const wxString& file, const wxString& reason);
 
 // settings.ini in the "Tarmaq" folder of the user's configuration directory
 // ($XDG_CONFIG_HOME, by default ~/.config, on Linux).

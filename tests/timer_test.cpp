@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "demo_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -350,11 +351,15 @@ TEST(PlatformStart, SwitchesSetTheirOwnWords) {
     };
     vnow = 9000000000;
     host_set_clock(virtual_now, virtual_sleep);  // the start-up pumps once
+    test::temp_dir game;  // the start-up opens the archives and HOT_DATA
+    ASSERT_EQ(demo::write_demo_folder(game.path), "");
+    host_set_game_dir(game.path.c_str());
     for (const auto& c : cases) {
         std::string what;
         for (const char* w : c.words) what += std::string(w) + " ";
         SCOPED_TRACE(what);
         test::load_demo_image();
+        dos_files_reset();
         host_time_reset();
         modules_init();
         std::vector<const char*> argv = {"tqport"};
@@ -367,13 +372,19 @@ TEST(PlatformStart, SwitchesSetTheirOwnWords) {
         EXPECT_EQ(platform_archive_mode(), c.archive_mode);
         timer_restore();
     }
+    dos_files_reset();
+    host_set_game_dir(nullptr);
     host_time_reset();
     host_set_clock(nullptr, nullptr);
 }
 
 // The demo folder's start-up reaches the end of every step that exists.
 TEST(PlatformStart, DemoImageStartsUp) {
+    test::temp_dir game;
+    ASSERT_EQ(demo::write_demo_folder(game.path), "");
+    host_set_game_dir(game.path.c_str());
     test::load_demo_image();
+    dos_files_reset();
     host_time_reset();
     modules_init();
     const char* argv[] = {"tqport", "NoMouse", "demo", "10", "1"};
@@ -391,7 +402,11 @@ TEST(PlatformStart, DemoImageStartsUp) {
     EXPECT_EQ(far_seg(arena), 0x5E97);
     EXPECT_NE(work, 0u);
     EXPECT_EQ(mem_rw(far_seg(work), uint16_t(far_off(work) - 2)), 18000);
+    EXPECT_EQ(dg_rw(0x8BC8) + dg_rw(0x8DD2), 277);  // both archives open
+    EXPECT_EQ(dg_rw(0x70E2), 1);                    // pictures pre-loaded, HOT_DATA read
     timer_restore();
+    dos_files_reset();
+    host_set_game_dir(nullptr);
     EXPECT_EQ(host_time().pit_div, 65536u);
     EXPECT_EQ(dg_rw(0x0044), 0);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "demo_pictures.h"
 #include "exepack.h"
 #include "load_image.h"
 
@@ -30,7 +31,14 @@ std::string write_demo_folder(const std::string& dir) {
     exepack_options opt;
     opt.long_header = true;
     opt.skip_len = 1;
-    return write_file(std::filesystem::path(dir) / "TQ.EXE", exepack_file(demo_image(), opt));
+    const std::filesystem::path d(dir);
+    std::string err = write_file(d / "TQ.EXE", exepack_file(demo_image(), opt));
+    demo_archives lib = build_demo_archives();
+    if (err.empty()) err = lib.err;
+    if (err.empty()) err = write_file(d / "LIB1", lib.lib1);
+    if (err.empty()) err = write_file(d / "LIB2", lib.lib2);
+    if (err.empty()) err = write_file(d / "HOT_DATA", demo_hot_data());
+    return err;
 }
 
 }  // namespace demo

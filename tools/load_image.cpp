@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "demo_pictures.h"
 #include "demo_platform.h"
 #include "demo_sound.h"
 
@@ -91,6 +92,7 @@ load_image demo_image() {
     for (uint32_t i = 0; i < 0x3000; i++) img.bytes[0x100 + i] = uint8_t((i * 37) ^ (i >> 5));
     put_platform_tables(img);
     put_sound_data(img);
+    put_picture_tables(img);
     return img;
 }
 

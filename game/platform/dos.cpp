@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "host/host.h"
 #include "host/mem.h"
@@ -23,6 +28,9 @@ struct jft_entry {
 
 jft_entry dos_jft[DOS_HANDLES];
 uint8_t dos_jft_ready;
+dos_fault_fn dos_fault;
+
+bool injected_fault(const char* op) { return dos_fault && dos_fault(op); }
 
 // The DOS standard handles (input, output, error, auxiliary, printer) are
 // taken from the start; they have no stream.
@@ -149,6 +157,10 @@ uint16_t dos_write(uint16_t handle, uint32_t src, uint16_t count, uint16_t* done
     // reading to writing must be positioned first (glibc forgives it, other
     // run times do not).
     fseek(f, 0, SEEK_CUR);
+    if (injected_fault("write")) {
+        set_dos_error(DOSERR_ACCESS);
+        return DOSERR_ACCESS;
+    }
     uint16_t seg = far_seg(src), off = far_off(src);
     size_t put = 0;
     if (in_video(seg)) {
@@ -179,6 +191,7 @@ uint16_t dos_close(uint16_t handle) {
     jft_entry& e = dos_jft[handle];
     bool closed = true;
     if (e.state == JFT_OPEN && e.stream) closed = fclose(e.stream) == 0;
+    if (injected_fault("close")) closed = false;
     e = {JFT_FREE, nullptr};
     // DIFFERS: the last flush failing at close (disk full) is reported; the
     // handle is free either way.
@@ -203,6 +216,47 @@ int16_t dos_remove(const char* path) {
     }
     return 0;
 }
+
+uint16_t dos_commit(uint16_t handle) {
+    jft_prepare();
+    FILE* f = open_stream(handle);
+    if (!f) {
+        set_dos_error(DOSERR_BAD_HANDLE);
+        return DOSERR_BAD_HANDLE;
+    }
+    bool ok = fflush(f) == 0;
+#ifdef _WIN32
+    ok = ok && _commit(_fileno(f)) == 0;
+#else
+    ok = ok && fsync(fileno(f)) == 0;
+#endif
+    if (!ok || injected_fault("commit")) {
+        set_dos_error(DOSERR_ACCESS);
+        return DOSERR_ACCESS;
+    }
+    return 0;
+}
+
+uint16_t dos_rename(const char* old_path, const char* new_path) {
+    char* from = map_name(old_path, false);
+    if (!from) {
+        set_dos_error(DOSERR_NOT_FOUND);
+        return DOSERR_NOT_FOUND;
+    }
+    char* to = map_name(new_path, true);
+    std::error_code ec;
+    if (to && !injected_fault("rename")) std::filesystem::rename(from, to, ec);
+    else ec = std::make_error_code(std::errc::io_error);
+    host_free(from);
+    if (to) host_free(to);
+    if (ec) {
+        set_dos_error(DOSERR_ACCESS);
+        return DOSERR_ACCESS;
+    }
+    return 0;
+}
+
+void dos_set_fault(dos_fault_fn fn) { dos_fault = fn; }
 
 void dos_getdrive(uint16_t* drive) { *drive = 3; }
 

@@ -27,6 +27,13 @@ uint16_t dos_read(uint16_t handle, uint32_t dst, uint16_t count, uint16_t* done)
 uint16_t dos_write(uint16_t handle, uint32_t src, uint16_t count, uint16_t* done);
 uint16_t dos_close(uint16_t handle);
 int16_t dos_remove(const char* path);
+// DOS 3.3's commit (function 68h): the file's data goes to the disk, not
+// only out of the stream's buffer. 0, or 6 for a bad handle, 5 on failure.
+uint16_t dos_commit(uint16_t handle);
+// DOS's rename (function 56h), except that an existing new name is
+// replaced in one step, as the host's rename does. 0, 2 when the old name
+// is not found, 5 when the host refuses.
+uint16_t dos_rename(const char* old_path, const char* new_path);
 void dos_getdrive(uint16_t* drive);
 uint16_t lib_seek(uint16_t handle, int32_t offset);
 
@@ -39,6 +46,11 @@ uint8_t dos_video_rd(uint16_t off);
 uint32_t dos_handle_state(uint16_t handle);
 // Closes every stream and forgets the table (tests, exit).
 void dos_files_reset();
+// A seam for tests: called with "write", "commit", "close" or "rename"
+// before that call does its work; true makes the call fail with code 5, as
+// a full or failing disk would. Null (the default) never fails.
+using dos_fault_fn = bool (*)(const char* op);
+void dos_set_fault(dos_fault_fn fn);
 
 // --- memory --------------------------------------------------------------------
 void dos_init();

@@ -12,14 +12,12 @@
 namespace {
 
 constexpr uint16_t SPEED_SETTING = 0x8ACC, GFX_STATE = 0x8247, MOUSE_WANTED = 0x0262,
-                   DEMO_SWITCH = 0x8BCE, AUTO_DRIVE = 0x0612, NOUEMEM_SWITCH = 0x0280,
-                   VIDEO_MODE = 0x8236, VIDEO_ACTIVE = 0x0048,
-                   SLOW_FLAG = 0x82C6, WORK_BUFFER = 0x7564;
+                   DEMO_SWITCH = 0x8BCE, AUTO_DRIVE = 0x0612, VIDEO_ACTIVE = 0x0048,
+                   SLOW_FLAG = 0x82C6;
 // the switch texts the image holds
 constexpr uint16_t SWITCH_ONE = 0x0264, SWITCH_NOMOUSE = 0x0266, SWITCH_DEMO = 0x026E,
                    SWITCH_AUTO = 0x0273, SWITCH_NOUEMEM = 0x0278;
 constexpr uint32_t BIOS_EQUIPMENT_LINEAR = 0x0410;
-constexpr int16_t VIDEO_MODE_EGA = -2, VIDEO_MODE_VGA = -6;
 
 int16_t archive_mode = 2;
 
@@ -30,11 +28,8 @@ void video_register_codeptrs() {}     // the EGA driver's fifteen routines
 void ega_install_vectors() {}         // driver entry table into gfx_vectors
 void gfx_init(uint32_t, uint32_t) {}  // graphics start with the two screen pages
 void ega_set_palette(uint16_t) {}     // palette table of the data segment
-void lib_open_all(int16_t, int16_t) {}  // the picture archives
-void lib_read_dir(int16_t) {}
 void cursor_init() {}
 void gfx_screen_mode(int16_t) {}
-void start_up_data() {}  // pictures preloaded, HOT_DATA, the start lists
 }  // namespace later
 
 // "nomouse" and the rest compare with ASCII A-Z lowered on both sides, up
@@ -109,16 +104,14 @@ void platform_main_init(int argc, const char* const* argv) {
     int16_t mode = dg_rsw(VIDEO_MODE);
     if (mode == VIDEO_MODE_EGA || mode == VIDEO_MODE_VGA) later::ega_set_palette(0x0440);
 
-    later::lib_open_all(archive_mode, 2);
+    lib_open_all(archive_mode, 2);
     dg_ww(SLOW_FLAG, dg_rsw(SPEED_SETTING) <= 3 ? 1 : 0);
-    later::lib_read_dir(1);
+    lib_read_dir(1);
     later::cursor_init();
     snd_init();
     later::gfx_screen_mode(0);
 
-    mode = dg_rsw(VIDEO_MODE);
-    uint16_t work = (mode == VIDEO_MODE_EGA || mode == VIDEO_MODE_VGA) ? 18000 : 16000;
-    dg_wfar(WORK_BUFFER, far_alloc(work, true));
+    dg_wfar(WORK_BUFFER, far_alloc(lib_work_buffer_size(), true));
 
-    later::start_up_data();
+    lib_start_up_data();
 }

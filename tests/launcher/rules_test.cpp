@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "demo_folder.h"
 #include "folder.h"
 #include "keys.h"
 #include "launch.h"
@@ -413,22 +416,32 @@ TEST(FolderTexts, StatusLine) {
     special.saved_games = 1;
     folder::Status many;
     many.saved_games = 12;
+    folder::Status no_folder;
+    no_folder.place = folder::Entry::kNothing;
+    no_folder.missing = "TQ.EXE";
+    folder::Status a_file = no_folder;
+    a_file.place = folder::Entry::kFile;
+    using E = folder::Entry;
     struct Case {
         folder::Status s;
-        bool program;
+        E program;
         std::string text;
         bool warning, play;
     };
     const Case cases[] = {
-        {incomplete, true, "This folder needs the game's files: LIB2 is missing.", true, false},
-        {incomplete, false, "This folder needs the game's files: LIB2 is missing.", true, false},
-        {standard, true, "Found Tarmaq, no saved games.", false, true},
-        {special, true, "Found Tarmaq SE, 1 saved game.", false, true},
-        {many, true, "Found Tarmaq, 12 saved games.", false, true},
-        {standard, false, "tqport isn't there.", true, false},
+        {incomplete, E::kFile, "This folder needs the game's files: LIB2 is missing.", true, false},
+        {incomplete, E::kNothing, "This folder needs the game's files: LIB2 is missing.", true,
+         false},
+        {standard, E::kFile, "Found Tarmaq, no saved games.", false, true},
+        {special, E::kFile, "Found Tarmaq SE, 1 saved game.", false, true},
+        {many, E::kFile, "Found Tarmaq, 12 saved games.", false, true},
+        {standard, E::kNothing, "tqport isn't there.", true, false},
+        {standard, E::kFolder, "tqport is a folder, not a program.", true, false},
+        {no_folder, E::kFile, "The folder Game doesn't exist.", true, false},
+        {a_file, E::kFolder, "Game is a file, not a folder.", true, false},
     };
     for (const Case& c : cases) {
-        const folder::StatusLine line = folder::MakeStatusLine(c.s, c.program, "tqport");
+        const folder::StatusLine line = folder::MakeStatusLine(c.s, "Game", c.program, "tqport");
         EXPECT_EQ(line.text, c.text);
         EXPECT_EQ(line.warning, c.warning) << c.text;
         EXPECT_EQ(line.play_enabled, c.play) << c.text;
@@ -449,6 +462,19 @@ TEST(FolderTexts, CarsLine) {
               "This folder is Tarmaq SE: its cars are the data disk's.");
     EXPECT_EQ(folder::CarsLine(plain, false, true),
               "No datadisk folder with Tarmaq SE here: the original cars are used.");
+}
+
+// The demo game folder written by the project's own builder is a folder
+// the launcher accepts, as tqport does.
+TEST_F(FolderCheck, TheDemoFolderIsComplete) {
+    const fs::path dir = root / "Game";
+    ASSERT_EQ(demo::write_demo_folder(dir.string()), "");
+    const folder::Status s = folder::Inspect(dir);
+    EXPECT_EQ(s.missing, "");
+    const folder::StatusLine line =
+        folder::MakeStatusLine(s, "Game", folder::Entry::kFile, "tqport");
+    EXPECT_EQ(line.text, "Found Tarmaq, no saved games.");
+    EXPECT_TRUE(line.play_enabled);
 }
 
 // ------------------------------------------------------- command line
@@ -507,13 +533,113 @@ TEST(LaunchTexts, Messages) {
               "Couldn't start tqport.\n\nPermission denied");
 }
 
-TEST_F(TempDir, CannotRunReason) {
-    const fs::path script = Make("run me");
-    EXPECT_EQ(launch::CannotRunReason(script.string()), EACCES);
-    chmod(script.c_str(), 0755);
-    EXPECT_EQ(launch::CannotRunReason(script.string()), 0);
-    EXPECT_EQ(launch::CannotRunReason((root / "none").string()), ENOENT);
-    EXPECT_EQ(launch::CannotRunReason(root.string()), EISDIR);
+TEST(LaunchTexts, StartFailureReasons) {
+    EXPECT_EQ(launch::StartFailureReason(EACCES), "Permission denied");
+    EXPECT_EQ(launch::StartFailureReason(ENOEXEC),
+              "Exec format error (it isn't a program this system can run).");
+    EXPECT_EQ(launch::StartFailureReason(ENOENT).rfind("No such file or directory (", 0), 0u);
+}
+
+TEST(Paths, ShownName) {
+    EXPECT_EQ(folder::ShownName("/games/tq"), "tq");
+    EXPECT_EQ(folder::ShownName("/games/tq//"), "tq");
+    EXPECT_EQ(folder::ShownName("tq"), "tq");
+    EXPECT_EQ(folder::ShownName("/"), "/");
+}
+
+namespace {
+
+// What the player sees for a folder and a program field: the status line,
+// and when Play is allowed, what pressing it gives ("started" when the
+// program runs). A started program reports its arguments and working folder
+// through a pipe it inherits; the read ends when the program does.
+class FieldsAndPlay : public TempDir {
+protected:
+    struct Seen {
+        std::string status;
+        std::string play;
+        std::vector<std::string> run;  // working folder, then the arguments
+    };
+    Seen Try(const fs::path& folder, const fs::path& program) {
+        const folder::Status s = folder::Inspect(folder);
+        const folder::StatusLine line = folder::MakeStatusLine(
+            s, folder::ShownName(folder), folder::EntryAt(program), folder::ShownName(program));
+        Seen seen{line.text, "", {}};
+        if (!line.play_enabled) return seen;
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        setenv("TQ_RECORD_FD", std::to_string(fds[1]).c_str(), 1);
+        const int error = launch::Start({program.string(), "--game-dir", folder.string()},
+                                        program.parent_path().string());
+        close(fds[1]);
+        std::string record;
+        char buf[512];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) record.append(buf, n);
+        close(fds[0]);
+        unsetenv("TQ_RECORD_FD");
+        seen.play = error == 0 ? "started"
+                               : launch::CouldntStartMessage(folder::ShownName(program),
+                                                             launch::StartFailureReason(error));
+        for (size_t start = 0, nl; (nl = record.find('\n', start)) != std::string::npos;
+             start = nl + 1)
+            seen.run.push_back(record.substr(start, nl - start));
+        return seen;
+    }
+    fs::path Program(const fs::path& rel, const std::string& text, mode_t mode) {
+        const fs::path p = root / rel;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        chmod(p.c_str(), mode);
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(FieldsAndPlay, PathsAgainstTheirMessages) {
+    const fs::path game = Game("Game", kStandard);
+    const fs::path a_file = Make("notes.txt");
+    const std::string records =
+        "#!/bin/sh\n"
+        "{ pwd -P; printf '%s\\n' \"$0\" \"$@\"; } > /dev/fd/\"$TQ_RECORD_FD\"\n";
+    const fs::path good = Program("bin/tqport", records, 0755);
+    const fs::path not_executable = Program("plain/tqport", records, 0644);
+    const fs::path bad_interpreter =
+        Program("script/tqport", "#!/no/such/interpreter\nexit 0\n", 0755);
+    const fs::path not_a_program = Program("text/tqport", "just some words\n", 0755);
+    fs::create_directories(root / "folder" / "tqport");
+    const std::string cannot = "Couldn't start tqport.\n\n";
+    const struct Case {
+        const char* what;
+        fs::path folder, program;
+        std::string status, play;
+    } cases[] = {
+        {"complete", game, good, "Found Tarmaq, no saved games.", "started"},
+        {"folder missing", root / "Gone", good, "The folder Gone doesn't exist.", ""},
+        {"file as folder", a_file, good, "notes.txt is a file, not a folder.", ""},
+        {"program missing", game, root / "bin" / "nothing", "nothing isn't there.", ""},
+        {"folder as program", game, root / "folder" / "tqport" / "",
+         "tqport is a folder, not a program.", ""},
+        {"not executable", game, not_executable, "Found Tarmaq, no saved games.",
+         cannot + "Permission denied"},
+        {"bad interpreter", game, bad_interpreter, "Found Tarmaq, no saved games.",
+         cannot + launch::StartFailureReason(ENOENT)},
+        {"not a program", game, not_a_program, "Found Tarmaq, no saved games.",
+         cannot + "Exec format error (it isn't a program this system can run)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Seen seen = Try(c.folder, c.program);
+        EXPECT_EQ(seen.status, c.status);
+        EXPECT_EQ(seen.play, c.play);
+        if (c.play == "started") {
+            const std::vector<std::string> want = {good.parent_path().string(), good.string(),
+                                                   "--game-dir", game.string()};
+            EXPECT_EQ(seen.run, want);
+        } else {
+            EXPECT_TRUE(seen.run.empty());
+        }
+    }
 }
 
 // ------------------------------------------------------- paths

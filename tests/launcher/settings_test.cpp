@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -196,6 +197,69 @@ TEST_F(SettingsFileTest, UnwritablePlaceStillReadsDefaults) {
     Settings s(File());
     ExpectDefaults(s);
     EXPECT_FALSE(s.WriteInt("Game", "Scale", 4));
+}
+
+TEST_F(SettingsFileTest, TwoLaunchersKeepEachOthersChanges) {
+    // Both open on the same file, as two launchers started one after the other.
+    SavePath(*std::make_unique<Settings>(File()), "GameFolder", "/games/old", "/opt/t/Game");
+    Settings first(File());
+    Settings second(File());
+    keys::Codes codes = keys::DefaultCodes();
+    codes[0] = 0x11;
+
+    SaveGraphics(first, {4, true});
+    SaveStart(second, {false, true, false, false});
+    SavePath(first, "GameFolder", "/games/new", "/opt/t/Game");
+    SaveKeys(second, codes);
+    SaveAlwaysOnTop(first, true);
+    // The second one closes: its folder is the one it read, unchanged, and
+    // must not undo the first one's choice; its position is its own.
+    SavePath(second, "GameFolder", "/games/old", "/opt/t/Game");
+    SavePosition(second, {10, 20});
+
+    Settings after(File());
+    EXPECT_EQ(LoadGraphics(after).size_entry, 4);
+    EXPECT_TRUE(LoadGraphics(after).fullscreen);
+    EXPECT_FALSE(LoadStart(after).special_cars);
+    EXPECT_TRUE(LoadStart(after).demo);
+    EXPECT_EQ(LoadKeys(after), codes);
+    EXPECT_TRUE(LoadAlwaysOnTop(after));
+    EXPECT_EQ(LoadPath(after, "GameFolder", "/opt/t/Game"), "/games/new");
+    ASSERT_TRUE(LoadPosition(after));
+    EXPECT_EQ(LoadPosition(after)->x, 10);
+    // A folder the second one's player really changed is stored.
+    SavePath(second, "GameFolder", "/games/mine", "/opt/t/Game");
+    EXPECT_EQ(LoadPath(Settings(File()), "GameFolder", "/opt/t/Game"), "/games/mine");
+}
+
+TEST_F(SettingsFileTest, UnsavedValuesAreKeptAndToldOnce) {
+    // The settings folder's place is taken by a file: nothing can be stored.
+    const fs::path blocker = file.parent_path();
+    WriteRaw("");
+    fs::remove_all(blocker);
+    fs::create_directories(blocker.parent_path());
+    std::ofstream(blocker) << "not a folder";
+
+    Settings s(File());
+    EXPECT_EQ(s.TakeFirstFailure(), "");  // nothing failed yet
+    EXPECT_FALSE(s.WriteInt("Game", "Scale", 5));
+    const wxString told = s.TakeFirstFailure();
+    EXPECT_EQ(told, SettingsFailureMessage(File(), "Not a directory")) << told;
+    EXPECT_TRUE(told.StartsWith("Couldn't save the settings in " + File() + ".\n\n"));
+    EXPECT_EQ(LoadGraphics(s).size_entry, 4);  // kept for this run
+
+    EXPECT_FALSE(s.WriteInt("Game", "Demo", 1));
+    EXPECT_EQ(s.TakeFirstFailure(), "");  // said once
+    EXPECT_EQ(LoadGraphics(s).size_entry, 4);
+    EXPECT_TRUE(LoadStart(s).demo);
+
+    // Once the place is free, the next write stores the kept values too.
+    fs::remove(blocker);
+    EXPECT_TRUE(s.WriteInt("Game", "Cars", 0));
+    Settings again(File());
+    EXPECT_EQ(LoadGraphics(again).size_entry, 4);
+    EXPECT_TRUE(LoadStart(again).demo);
+    EXPECT_FALSE(LoadStart(again).special_cars);
 }
 
 TEST(SettingsPlace, XdgConfigHome) {

@@ -4,10 +4,19 @@
 // arguments it was given. A screenshot of every page and dialog is saved as
 // PNG for a person to look at.
 //
-// Arguments: --tarmaq=PROGRAM --shots=FOLDER [--import=IMPORT] plus gtest's.
+// One test plays the demo game: the launcher and the real tqport copied
+// into a folder of their own, with the demo game folder made by the builder
+// beside them, as an installation has them. The test process adopts the
+// started game (it is a subreaper), so that it can see its command line
+// and end it.
+//
+// Arguments: --tarmaq=PROGRAM --tqport=PROGRAM --make-demo=PROGRAM
+// [--shots=FOLDER] [--import=IMPORT] plus gtest's.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +42,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string g_tarmaq;
+std::string g_tqport;
+std::string g_make_demo;
 std::string g_shots;
 std::string g_import = "import";
 
@@ -157,7 +168,10 @@ public:
 // The running launcher and the keyboard of its player.
 class Launcher {
 public:
-    explicit Launcher(const Sandbox& box) {
+    // Runs `program` (by default the built launcher) with the sandbox's
+    // settings folder and the extra environment `more`.
+    explicit Launcher(const Sandbox& box, std::string program = g_tarmaq,
+                      const std::vector<std::string>& more = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
@@ -167,12 +181,13 @@ public:
         }
         env.push_back("XDG_CONFIG_HOME=" + box.config.string());
         env.push_back("TQ_STANDIN_RECORD=" + box.record.string());
+        env.insert(env.end(), more.begin(), more.end());
         std::vector<char*> envp;
         for (auto& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
-        std::string prog = g_tarmaq;
-        char* argv[] = {prog.data(), nullptr};
-        if (posix_spawn(&pid_, prog.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+            pid_ = -1;
     }
     ~Launcher() {
         if (pid_ > 0 && !exited_) {
@@ -193,6 +208,8 @@ public:
     }
     bool WaitWindow() {
         if (pid_ <= 0) return false;
+        // The pointer away from the window, where it would raise tooltips.
+        Run("xdotool mousemove 0 0");
         int status = 0;
         const bool shown = Poll([&] {
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -222,10 +239,8 @@ public:
     }
     bool WaitGone(const std::string& wid) const {
         return Poll([&] {
-            for (const auto& t : {"Tarmaq", "Press new key", "Key bindings", "About", "Preferences"})
-                for (const auto& id : Windows(t))
-                    if (id == wid) return false;
-            return true;
+            const auto now = Visible();
+            return std::find(now.begin(), now.end(), wid) == now.end();
         }, 15);
     }
 
@@ -301,8 +316,51 @@ private:
 
 class WindowTest : public ::testing::Test {
 protected:
+    // Programs the launchers started end up as children of this process.
+    void TearDown() override {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+    }
     Sandbox box;
 };
+
+// A child of this process (adopted: its parent ended) named `comm`, or -1;
+// `zombie` says whether it has already ended.
+pid_t AdoptedChild(const std::string& comm, bool* zombie) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return -1;
+    pid_t found = -1;
+    while (dirent* e = readdir(proc)) {
+        const pid_t pid = std::atoi(e->d_name);
+        if (pid <= 0) continue;
+        // "pid (comm) state ppid ...", comm itself may hold spaces.
+        const std::string stat = ReadFile(fs::path("/proc") / e->d_name / "stat");
+        const size_t close = stat.rfind(')');
+        const size_t open = stat.find('(');
+        if (close == std::string::npos || open == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
+        if (ppid != getpid() || stat.substr(open + 1, close - open - 1) != comm) continue;
+        found = pid;
+        *zombie = state == 'Z';
+        break;
+    }
+    closedir(proc);
+    return found;
+}
+
+std::vector<std::string> CommandLine(pid_t pid) {
+    const std::string text = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\0') {
+            args.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return args;
+}
 
 std::vector<std::string> Expected(std::initializer_list<std::string> list) { return list; }
 
@@ -482,18 +540,162 @@ TEST_F(WindowTest, AProgramThatCannotRunIsReported) {
     EXPECT_EQ(app.CloseAndWait(), 0);
 }
 
+TEST_F(WindowTest, TheDemoGameOutOfTheBox) {
+    // The build puts both programs in one folder, as an installation does.
+    ASSERT_EQ(fs::path(g_tarmaq).parent_path(), fs::path(g_tqport).parent_path());
+    const fs::path bin = box.root / "installed";
+    fs::create_directories(bin);
+    fs::copy_file(g_tarmaq, bin / "Tarmaq");
+    fs::copy_file(g_tqport, bin / "tqport");
+    int status = -1;
+    ::Run(Quote(g_make_demo) + " " + Quote((bin / "Game").string()), &status);
+    ASSERT_EQ(status, 0) << "the demo game folder was not made";
+
+    // No settings at all: the folder and the program beside the launcher.
+    Launcher app(box, (bin / "Tarmaq").string(),
+                 {"SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy"});
+    ASSERT_TRUE(app.WaitWindow());
+    app.Shot("main-demo");
+    app.Key("alt+p");
+    pid_t game = -1;
+    bool ended = false;
+    std::vector<std::string> args;
+    ASSERT_TRUE(Poll([&] {
+        game = AdoptedChild("tqport", &ended);
+        if (game > 0 && !ended) args = CommandLine(game);
+        return game > 0 && (ended || !args.empty());
+    }, 15)) << "the game was not started (is Play enabled on the demo folder?)";
+    if (ended) {
+        int st = 0;
+        waitpid(game, &st, 0);
+        FAIL() << "tqport ended at once with status " << WEXITSTATUS(st);
+    }
+    EXPECT_EQ(args, Expected({(bin / "tqport").string(), "--game-dir", (bin / "Game").string(),
+                              "--scale", "3"}));
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(game) + "/cwd"), bin);
+    kill(game, SIGTERM);
+    waitpid(game, nullptr, 0);
+    EXPECT_EQ(app.CloseAndWait(), 0);
+}
+
+TEST_F(WindowTest, MnemonicsPressTheirOwnControlAndPagesFitTheWindow) {
+    box.WriteSettings(box.Paths());
+    Launcher app(box);
+    ASSERT_TRUE(app.WaitWindow());
+    const auto main_size = app.Geometry();
+
+    // The two Browse buttons each have their own key.
+    const std::pair<const char*, const char*> choosers[] = {
+        {"alt+r", "Choose the folder with the game's files"}, {"alt+w", "Choose tqport"}};
+    for (const auto& [key, title] : choosers) {
+        app.Key(key);
+        const std::string chooser = app.WaitDialog(title);
+        ASSERT_FALSE(chooser.empty()) << key << " opened no \"" << title << "\"";
+        app.Shot(std::string("chooser-") + key, chooser);
+        app.Key("Escape", chooser);
+        ASSERT_TRUE(app.WaitGone(chooser)) << title;
+    }
+
+    // Demo and "Races drive themselves" each have their own key too.
+    // A page's size, once the window has left the main page's size.
+    auto page_size = [&] {
+        std::map<std::string, int> g;
+        EXPECT_TRUE(Poll([&] {
+            g = app.Geometry();
+            return g.count("HEIGHT") && g.at("HEIGHT") != main_size.at("HEIGHT");
+        }, 10));
+        return g;
+    };
+    auto back_on_main = [&] {
+        return Poll([&] { return app.Geometry().at("HEIGHT") == main_size.at("HEIGHT"); }, 10);
+    };
+    app.Menu("alt+g", "s");
+    const auto start_size = page_size();
+    app.Key("alt+d");
+    app.Key("alt+r");
+    app.Key("alt+a");
+    EXPECT_TRUE(box.WaitSettings("Demo=1\n"));
+    EXPECT_TRUE(box.WaitSettings("Auto=1\n"));
+
+    ASSERT_TRUE(back_on_main());
+    app.Menu("alt+g", "k");
+    const auto keys_size = page_size();
+    app.Key("Escape");
+    ASSERT_TRUE(back_on_main());
+    app.Menu("alt+g", "g");
+    const auto graphics_size = page_size();
+    app.Shot("page-graphics-fitted");
+    app.Key("Escape");
+
+    // One width for every page; each page as high as it needs: the key
+    // page is the tallest, the others don't keep its empty room.
+    for (const auto* g : {&start_size, &keys_size, &graphics_size})
+        EXPECT_EQ(g->at("WIDTH"), main_size.at("WIDTH"));
+    for (const auto* g : {&main_size, &start_size, &graphics_size})
+        EXPECT_LT(g->at("HEIGHT"), keys_size.at("HEIGHT") * 3 / 4);
+    EXPECT_TRUE(back_on_main());
+    EXPECT_EQ(app.CloseAndWait(), 0);
+}
+
+TEST_F(WindowTest, UnwritableSettingsAreSaidOnceAndKept) {
+    // A file where the settings folder would be made: nothing can be saved.
+    WriteFile(box.config, "not a folder");
+    // The launcher beside the stand-in and a Game folder, so that the
+    // defaults find them.
+    const fs::path bin = box.program.parent_path();
+    fs::copy_file(g_tarmaq, bin / "Tarmaq");
+    for (const char* f : {"TQ.EXE", "LIB1", "LIB2", "HOT_DATA"}) WriteFile(bin / "Game" / f, "x");
+    Launcher app(box, (bin / "Tarmaq").string());
+    ASSERT_TRUE(app.WaitWindow());
+    const int main_height = app.Geometry().at("HEIGHT");
+
+    app.Menu("alt+g", "s");
+    app.Key("alt+d");
+    app.Key("alt+a");
+    const std::string told = app.WaitDialog("Tarmaq");
+    ASSERT_FALSE(told.empty()) << "nothing said about the settings";
+    app.Shot("message-settings-unsaved", told);
+    app.Key("Return", told);
+    ASSERT_TRUE(app.WaitGone(told));
+
+    // Cancel shows the kept values again; a second failed save says nothing
+    // (a message box would keep Play from being pressed).
+    app.Menu("alt+g", "s");
+    app.Key("Escape");
+    app.Menu("alt+g", "s");
+    app.Key("alt+n");
+    app.Key("alt+a");
+    // Nothing reaches the file, but the window takes the main page's size
+    // again once Apply has worked.
+    ASSERT_TRUE(Poll([&] { return app.Geometry().at("HEIGHT") == main_height; }, 10));
+    app.Key("alt+p");
+    ASSERT_TRUE(Poll([&] { return box.HasRecord(); }, 15)) << "the game was not started";
+    EXPECT_EQ(box.Recorded(), Expected({box.program.string(), "--game-dir",
+                                        (bin / "Game").string(), "--scale", "3", "nomouse",
+                                        "demo"}));
+    EXPECT_EQ(app.Windows("Tarmaq").size(), 1u);
+    EXPECT_EQ(app.CloseAndWait(), 0);
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--tarmaq=", 0) == 0) g_tarmaq = a.substr(9);
+        if (a.rfind("--tqport=", 0) == 0) g_tqport = a.substr(9);
+        if (a.rfind("--make-demo=", 0) == 0) g_make_demo = a.substr(12);
         if (a.rfind("--shots=", 0) == 0) g_shots = a.substr(8);
         if (a.rfind("--import=", 0) == 0 && a.size() > 9) g_import = a.substr(9);
     }
-    if (g_tarmaq.empty()) {
-        std::fprintf(stderr, "usage: %s --tarmaq=PROGRAM [--shots=FOLDER] [--import=IMPORT]\n",
+    if (g_tarmaq.empty() || g_tqport.empty() || g_make_demo.empty()) {
+        std::fprintf(stderr,
+                     "usage: %s --tarmaq=PROGRAM --tqport=PROGRAM --make-demo=PROGRAM "
+                     "[--shots=FOLDER] [--import=IMPORT]\n",
                      argv[0]);
         return 2;
     }
+    // The games the launchers start are handed to the system by their
+    // starter; as a subreaper this process gets them instead.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     return RUN_ALL_TESTS();
 }
