@@ -12,6 +12,8 @@
 #include "platform/memory.h"
 #include "test_support.h"
 
+using test::chains_intact;
+
 namespace {
 
 constexpr uint16_t RND_S1 = 0x6C62, RND_S2 = 0x6C64, RND_S3 = 0x6C66;
@@ -77,61 +79,6 @@ struct Records : ::testing::Test {
 int16_t w(uint16_t off) { return dg_rsw(off); }
 uint16_t slot(uint16_t car, uint16_t s) { return dg_rw(uint16_t(car + s)); }
 int16_t cat_of(uint16_t part) { return dg_rsw(uint16_t(part + 4)); }
-
-bool in_pool(uint16_t rec, uint16_t first, int count, int bytes) {
-    return rec >= first && rec < first + count * bytes && (rec - first) % bytes == 0;
-}
-
-// Every car record is in exactly one place: the free list, the garage, the
-// stored cars or held outside; every part record in a slot of a car in use,
-// the spares or the free list; the counts agree with the lists.
-::testing::AssertionResult chains_intact(const std::vector<uint16_t>& held = {}) {
-    std::set<uint16_t> cars, parts;
-    auto fail = [](const std::string& what) { return ::testing::AssertionFailure() << what; };
-
-    int free_cars = 0;
-    for (uint16_t c = dg_rw(0x7EB4); c; c = dg_rw(uint16_t(c + 38)), free_cars++) {
-        if (!in_pool(c, 0x83B0, 16, 40)) return fail("free car outside the pool");
-        if (!cars.insert(c).second) return fail("car twice in the lists");
-        if (w(uint16_t(c + 2)) != -1) return fail("free car without its mark");
-    }
-    std::vector<uint16_t> in_use(held);
-    if (dg_rw(0x7EB0)) in_use.push_back(dg_rw(0x7EB0));
-    for (uint16_t c = dg_rw(0x7EB2); c; c = dg_rw(uint16_t(c + 38))) {
-        in_use.push_back(c);
-        if (in_use.size() > 16) return fail("stored cars loop");
-    }
-    for (uint16_t c : in_use) {
-        if (!in_pool(c, 0x83B0, 16, 40)) return fail("car in use outside the pool");
-        if (!cars.insert(c).second) return fail("car in two places");
-        if (w(uint16_t(c + 2)) == -1) return fail("car in use marked free");
-        for (uint16_t s = 6; s <= 18; s += 2) {
-            uint16_t p = slot(c, s);
-            if (!p) continue;
-            if (!in_pool(p, 0x866A, 140, 8)) return fail("fitted part outside the pool");
-            if (!parts.insert(p).second) return fail("part fitted twice");
-            if (dg_rw(uint16_t(p + 6)) != 0) return fail("fitted part with a link");
-            if (cat_of(p) == -1) return fail("fitted part marked free");
-        }
-    }
-    if (cars.size() != 16) return fail("cars lost: " + std::to_string(cars.size()));
-    if (dg_rw(0x7EB6) != 16 - free_cars) return fail("cars_used wrong");
-
-    int free_parts = 0, spares = 0;
-    for (uint16_t p = dg_rw(0x7EBA); p; p = dg_rw(uint16_t(p + 6)), free_parts++) {
-        if (!in_pool(p, 0x866A, 140, 8)) return fail("free part outside the pool");
-        if (!parts.insert(p).second) return fail("free part also elsewhere");
-        if (cat_of(p) != -1) return fail("free part without its mark");
-    }
-    for (uint16_t p = dg_rw(0x7EB8); p; p = dg_rw(uint16_t(p + 6)), spares++) {
-        if (!in_pool(p, 0x866A, 140, 8)) return fail("spare outside the pool");
-        if (!parts.insert(p).second) return fail("spare also elsewhere");
-        if (cat_of(p) == -1) return fail("spare marked free");
-    }
-    if (parts.size() != 140) return fail("parts lost: " + std::to_string(parts.size()));
-    if (dg_rw(0x7EBC) != 140 - free_parts) return fail("parts_used wrong");
-    return ::testing::AssertionSuccess();
-}
 
 // The colour and tune a new car draws, worked out from the written rule.
 struct looks {

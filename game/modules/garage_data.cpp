@@ -355,3 +355,17 @@ void player_name_terminate() {
         if (dg_rb(uint16_t(PLAYER_NAME + i)) == 0) return;
     dg_wb(uint16_t(PLAYER_NAME + PLAYER_NAME_BYTES - 1), 0);
 }
+
+int32_t money_get() { return int32_t(dg_rdw(MONEY)); }
+void money_set(int32_t v) { dg_wdw(MONEY, uint32_t(v)); }
+
+// DIFFERS: the DOS program added and subtracted in 32 bits and let the sum
+// wrap, so a large win could leave the player deep in debt and a fine on a
+// debt could make him rich. The sum stops at the 32-bit limits.
+int32_t money_change(int64_t delta) {
+    int64_t v = int64_t(money_get()) + delta;
+    if (v > INT32_MAX) v = INT32_MAX;
+    if (v < INT32_MIN) v = INT32_MIN;
+    money_set(int32_t(v));
+    return int32_t(v);
+}

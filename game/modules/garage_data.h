@@ -134,6 +134,12 @@ uint16_t spare_unlink(uint16_t part);
 // Whether the car's engine can start (full: and the car can be driven).
 bool car_runnable(uint16_t car, bool full);
 
+// The player's money (32-bit, signed). Changes stop at the limits of its
+// 32 bits instead of wrapping round; money_change returns the new amount.
+int32_t money_get();
+void money_set(int32_t v);
+int32_t money_change(int64_t delta);
+
 // Makes sure the player's name ends within its 16 bytes, whatever was
 // typed or loaded.
 void player_name_terminate();

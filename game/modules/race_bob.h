@@ -1,8 +1,10 @@
-// The town's racers: the table of 21 opponents and the king, and the making
-// of their records for a new game. (Picking, loading, showing and
-// challenging them come with the drive-in.)
+// The town's racers: the table of 21 opponents and the king, the making of
+// their records for a new game, and what the drive-in does with them:
+// picking the next one to drive in, the king's willingness, loading and
+// showing a racer, and the challenge with its stake and answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "modules/garage_data.h"
@@ -60,3 +62,125 @@ void opponents_init();
 // Makes racer n with a car drawn from the pool. An empty or damaged pool
 // is fatal: the model table cannot give the town its cars.
 void opponent_init(int n, opp_model_pool& pool);
+
+// --- meeting the town: picking, the king, loading and showing --------------------
+// the byte after the sticker: set once the racer has lost a car to the player
+constexpr uint16_t OPP_LOST_CAR = 16;
+// The candidates of a pick are bytes (PICK_LIST, PICK_COUNT above): 9 for
+// the drive-in, 21 for the wide list of the jail, two more for the
+// demonstration's racer.
+constexpr int PICK_NARROW = 9, PICK_WIDE = 21, PICK_KEEP_ALL = 7, PICK_LIST_BYTES = PICK_WIDE + 2;
+// set by the drive-in: the demonstration's racer is the only candidate
+constexpr uint16_t PICK_DEMO_ONLY = 0x6CA2;
+// what opponent_load notes for drawing the car and the driver
+constexpr uint16_t SHOWN_MODEL_PIC = 0x827A, SHOWN_PAINT = 0x827C, SHOWN_TYRES = 0x827E,
+                   SHOWN_DRIVER = 0x8280;
+// the show: the flag opponent_show tests (byte), the separator between the
+// name and the model, the status text after a counted show, the carhop
+constexpr uint16_t SHOW_FLAG = 0x5986, SHOW_SEPARATOR = 0x51F2, SHOW_TEXT = 0x51F6,
+                   SHOW_COUNT = 0x51F0, CARHOP_STATE = 0x6C84, CARHOP_CALLED = 0x6C88;
+constexpr int16_t CARHOP_AWAY = 0, CARHOP_AT_CAR = 1, CARHOP_RESET = -1;
+constexpr int16_t POSE_DRIVE_BY = 1, POSE_COUNTED = 2, POSE_STAYS = 4;
+// x right of the money on the status line; the show's name line goes right of it
+constexpr uint16_t MONEY_END_X = 0x82C0;
+// the text area that names, model names and messages lie in
+constexpr uint16_t MSG_TEXTS = 0x2C02;
+// the game clock's offset (32-bit), advanced by what the player does
+constexpr uint16_t TIME_OFFSET = 0x05FC;
+// the model no car drives in as (the drive-in shows no king chance for it)
+constexpr int16_t MODEL_NONE_SHOWN = 25;
+
+// Why the king will or will not race the player.
+enum king_why : int16_t {
+    KING_RACES = 0,        // every racer is out, or the player has the record for it
+    KING_UNPROVEN = 1,     // two wins or fewer: he does not even answer
+    KING_FEW_WINS = 2,     // refusals, in rising standing
+    KING_MORE_WINS = 3,
+    KING_NO_ROAD_WINS = 4,
+    KING_NO_DRAG_WINS = 5,
+};
+int16_t king_status();
+// The chance in 100 that the king drives in next.
+int16_t king_chance();
+
+// The next opponent to drive in: the king with the king percent, else one
+// of the racers whose cars come closest to the player's in top speed and
+// class (wide: more of them). Never the one picked last when another is
+// there to pick.
+int16_t pick_opponent(int16_t king_percent, bool wide);
+// The candidate list alone (the ordinary part of pick_opponent, without
+// the demonstration's racer and the random pick); returns its length.
+int pick_candidates(bool wide);
+// The top speed the pick compares: the player's car (which < 0) or a
+// model's stock car. The performance model's car_max_speed.
+extern int16_t (*opp_top_speed)(int16_t which);
+
+// Makes racer n the current opponent (racers improve their cars as they
+// race) and notes how he and his car are drawn; returns his portrait.
+// A number outside the table is fatal.
+int16_t opponent_load(int n);
+// Loads racer n and shows him: mode 1 with the show flag set, mode 2 with
+// it set for the king only when he will not race.
+void opponent_select(int n, int16_t pose, int16_t mode);
+// The name line, the car and the carhop's answer to a show.
+void opponent_show(int16_t pose);
+// The name line of the loaded opponent (his name, the separator, his car's
+// model) for the room right of the money on the status line: words cut
+// from the end until it fits, a trailing full stop removed. Returns its x
+// (centred, a multiple of 8, at least 15 into the room) and the text in out.
+int16_t opponent_name_line(char* out, size_t size);
+
+// --- the challenge ------------------------------------------------------------------------
+enum stake_kinds : int16_t {
+    STAKE_NONE = 0,
+    STAKE_10 = 1,
+    STAKE_50 = 2,
+    STAKE_25 = 3,
+    STAKE_100 = 4,
+    STAKE_CARS = 5,
+};
+struct stake_choice {
+    int16_t kind, amount, stake_class;  // kind -1: the button names no stake
+};
+// The stake the stake dialog's button stands for.
+stake_choice stake_of_button(int16_t button);
+// Whether the player's money covers the stake (no stake and the cars only
+// need a balance that is not negative).
+bool stake_affordable(const stake_choice& stake);
+// The loaded opponent's readiness to race the player's current car for a
+// stake, in 100 (before the random draw).
+int16_t accept_figure(const stake_choice& stake);
+// Draws whether he accepts: the figure against a random number below 100.
+bool opponent_accepts(const stake_choice& stake);
+
+// Answers of the race-kind question, as the challenge reads them.
+enum race_ask : int16_t { ASK_CANCEL = 0, ASK_DRAG = 1, ASK_ROAD = 2 };
+// The messages of the challenge (message-pool numbers)
+constexpr uint16_t MSG_NO_FUEL = 5985, MSG_NO_RACE = 4652, MSG_NO_MONEY = 4891,
+                   MSG_KING_ROAD = 4599, MSG_KING_DRAG = 4561;
+constexpr uint16_t MSG_KING_REFUSES[4] = {4371, 4413, 4477, 4519};  // statuses 2..5
+constexpr uint16_t REFUSAL_MSGS = 0x51FC, ACCEPT_MSGS = 0x5210;
+constexpr int REFUSALS = 5, ACCEPTS = 3;
+constexpr int16_t FUEL_ANY_RACE = 7, FUEL_ROAD_RACE = 17, FUEL_KING_DRAG = 22;
+constexpr int32_t TIME_ROAD_RACE = 1911, TIME_DRAG_RACE = 1092;
+
+// The challenge at the drive-in: the race, the stake, the answer, and the
+// race when he accepts. 2 when a race was run, else 0.
+int16_t challenge(bool king);
+
+// The screens the opponents are shown on, the two dialogs of the challenge
+// and the race are built elsewhere; these are the places that call them.
+// The defaults draw nothing, answer "cancel" and run no race.
+struct bob_calls {
+    void (*message)(uint16_t msg);                 // a message box (message-pool number)
+    void (*status_print)(const char* text, int16_t x);  // a text on the status line
+    void (*car_draw)(int16_t pose, uint8_t looks, uint8_t sticker);  // the opponent's car
+    void (*carhop)(int16_t state);                 // the carhop comes (1) or goes (0)
+    void (*paint)(uint8_t paint);                  // the opponent's paint palette
+    int16_t (*ask_race_kind)();                    // race_ask
+    int16_t (*ask_stake)();                        // the stake dialog's button, 0 cancelled
+    void (*race)();                                // runs the agreed race
+    int16_t (*text_width)(const char* text);       // pixels of a text in the game's font
+};
+extern bob_calls bob_ui;
+void bob_ui_defaults();

@@ -15,6 +15,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <set>
+#include <string>
+
 #include "host/mem.h"
 
 extern char** environ;
@@ -188,5 +191,61 @@ void write_bmp(const std::string& path, const uint32_t* pixels, int w, int h) {
     }
     write_file(path, b);
 }
+
+namespace {
+int16_t chain_w(uint16_t off) { return dg_rsw(off); }
+bool in_pool(uint16_t rec, uint16_t first, int count, int bytes) {
+    return rec >= first && rec < first + count * bytes && (rec - first) % bytes == 0;
+}
+}  // namespace
+
+::testing::AssertionResult chains_intact(const std::vector<uint16_t>& held) {
+    std::set<uint16_t> cars, parts;
+    auto fail = [](const std::string& what) { return ::testing::AssertionFailure() << what; };
+
+    int free_cars = 0;
+    for (uint16_t c = dg_rw(0x7EB4); c; c = dg_rw(uint16_t(c + 38)), free_cars++) {
+        if (!in_pool(c, 0x83B0, 16, 40)) return fail("free car outside the pool");
+        if (!cars.insert(c).second) return fail("car twice in the lists");
+        if (chain_w(uint16_t(c + 2)) != -1) return fail("free car without its mark");
+    }
+    std::vector<uint16_t> in_use(held);
+    if (dg_rw(0x7EB0)) in_use.push_back(dg_rw(0x7EB0));
+    for (uint16_t c = dg_rw(0x7EB2); c; c = dg_rw(uint16_t(c + 38))) {
+        in_use.push_back(c);
+        if (in_use.size() > 16) return fail("stored cars loop");
+    }
+    for (uint16_t c : in_use) {
+        if (!in_pool(c, 0x83B0, 16, 40)) return fail("car in use outside the pool");
+        if (!cars.insert(c).second) return fail("car in two places");
+        if (chain_w(uint16_t(c + 2)) == -1) return fail("car in use marked free");
+        for (uint16_t s = 6; s <= 18; s += 2) {
+            uint16_t p = dg_rw(uint16_t(c + s));
+            if (!p) continue;
+            if (!in_pool(p, 0x866A, 140, 8)) return fail("fitted part outside the pool");
+            if (!parts.insert(p).second) return fail("part fitted twice");
+            if (dg_rw(uint16_t(p + 6)) != 0) return fail("fitted part with a link");
+            if (chain_w(uint16_t(p + 4)) == -1) return fail("fitted part marked free");
+        }
+    }
+    if (cars.size() != 16) return fail("cars lost: " + std::to_string(cars.size()));
+    if (dg_rw(0x7EB6) != 16 - free_cars) return fail("cars_used wrong");
+
+    int free_parts = 0, spares = 0;
+    for (uint16_t p = dg_rw(0x7EBA); p; p = dg_rw(uint16_t(p + 6)), free_parts++) {
+        if (!in_pool(p, 0x866A, 140, 8)) return fail("free part outside the pool");
+        if (!parts.insert(p).second) return fail("free part also elsewhere");
+        if (chain_w(uint16_t(p + 4)) != -1) return fail("free part without its mark");
+    }
+    for (uint16_t p = dg_rw(0x7EB8); p; p = dg_rw(uint16_t(p + 6)), spares++) {
+        if (!in_pool(p, 0x866A, 140, 8)) return fail("spare outside the pool");
+        if (!parts.insert(p).second) return fail("spare also elsewhere");
+        if (chain_w(uint16_t(p + 4)) == -1) return fail("spare marked free");
+    }
+    if (parts.size() != 140) return fail("parts lost: " + std::to_string(parts.size()));
+    if (dg_rw(0x7EBC) != 140 - free_parts) return fail("parts_used wrong");
+    return ::testing::AssertionSuccess();
+}
+
 
 }  // namespace test

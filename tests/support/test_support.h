@@ -2,6 +2,8 @@
 // images built by the demo builder into the memory image.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,5 +72,11 @@ tqport_run run_tqport(const std::vector<std::string>& env, const std::vector<std
 // Writes a frame of XRGB8888 pixels as a 24-bit BMP (for failed golden
 // frames).
 void write_bmp(const std::string& path, const uint32_t* pixels, int w, int h);
+
+// The car and part records: every car record is in exactly one place (the
+// free list, the garage, the stored cars, or held outside the player's
+// ownership), every part record in a slot of a car in use, the spares or
+// the free list, and the counts agree with the lists.
+::testing::AssertionResult chains_intact(const std::vector<uint16_t>& held = {});
 
 }  // namespace test
