@@ -55,7 +55,7 @@ constexpr int POLICE_DRIVER = 10;  // the racer whose skill and aggression the p
 // --- paint ----------------------------------------------------------------------------
 constexpr uint16_t PAINT_PAIRS = 0x50C2;       // two palette bytes per paint
 constexpr uint16_t PAINT_SAVED = 0x51AC;       // two bytes; 255 when nothing is saved
-constexpr uint16_t PAL_SHADOW = 0x0440, PALETTE_ON = 0x8249;
+// PAL_SHADOW and PALETTE_ON are the graphics driver's (platform/gfx.h)
 constexpr int PAINT_REG_A = 12, PAINT_REG_B = 3;  // the palette registers a paint sets
 
 // The opponent's sideways lanes, about the middle of the road four segments
