@@ -10,6 +10,7 @@
 #include "platform/ega.h"
 #include "platform/gfx.h"
 #include "platform/memory.h"
+#include "platform/screen_pointer.h"
 #include "platform/vga.h"
 
 namespace {
@@ -28,6 +29,7 @@ TEST_F(Gfx, EverySlotResolvesToItsRoutine) {
         {DRV_BLIT_SHIFTED, codeptr_fn(ega_blit_shifted)},
         {DRV_BLIT_MASKED, codeptr_fn(ega_blit_masked)},
         {DRV_DRAW_TEXT, codeptr_fn(ega_draw_text)},
+        {DRV_DRAW_CURSOR, codeptr_fn(ega_draw_cursor)},
         {DRV_COPY_PAGE, codeptr_fn(ega_copy_page)},
         {DRV_RECOLOUR_RECT, codeptr_fn(ega_recolour_rect)},
         {DRV_PAL_BLACK, codeptr_fn(pal_black)},
@@ -48,14 +50,18 @@ TEST_F(Gfx, EverySlotResolvesToItsRoutine) {
     }
 }
 
-// Slot 4 (the pointer's routine) is not registered by the driver; a
-// cleared registry misses every slot.
+void draw_cursor_through_slot() {
+    const blit_rect r{24, 16, 0, 0, 0, 0};
+    drv_draw_cursor(0, 0, BACK_PAGE, &r);
+}
+
+// A cleared registry misses every slot, the pointer's as well.
 TEST(GfxDeath, CallsThroughUnregisteredSlotsEnd) {
     EXPECT_EXIT(
         {
             test::graphics_start();
-            codeptr_fn fn = codeptr_lookup(dg_rfar(uint16_t(GFX_VECTORS + 4 * DRV_DRAW_CURSOR)));
-            (void)fn;
+            codeptr_reset();
+            draw_cursor_through_slot();
         },
         ::testing::ExitedWithCode(3), "call through unregistered code pointer 0E6C:0175");
     EXPECT_EXIT(
@@ -74,7 +80,7 @@ TEST_F(Gfx, StartSetsTheDriverAndThePages) {
     EXPECT_EQ(dg_rw(GFX_BITS_PER_PIXEL), 1);
     EXPECT_EQ(dg_rw(GFX_X_MASK), 0xFFF8);
     EXPECT_EQ(dg_rw(COLOUR_TABLE), 0x03A0);
-    EXPECT_EQ(dg_rb(GFX_STATE), 1);
+    EXPECT_EQ(dg_rb(GFX_STATE), 2);  // 1 after gfx_init, 2 once the start-up made the pointer
     EXPECT_EQ(dg_rw(DOUBLE_BUFFERED), 1);
     EXPECT_EQ(dg_rfar(VIEW_PAGE), FRONT_PAGE);
     EXPECT_EQ(dg_rfar(DRAW_PAGE), BACK_PAGE);

@@ -16,8 +16,9 @@ TEST(TqportScript, VirtualClockRunsEndByThemselvesAndRepeatExactly) {
     test::tqport_run a = test::run_tqport(env), b = test::run_tqport(env);
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
-    // nobody moves the pointer yet: after 3 s the script says where it is
-    EXPECT_EQ(a.err, "TQ_KEYS: pointer at (0,0), wanted (100,50)\n");
+    // nobody moves the pointer from where the start-up put it: after 3 s
+    // the script says where it is
+    EXPECT_EQ(a.err, "TQ_KEYS: pointer at (158,128), wanted (100,50)\n");
     EXPECT_EQ(a.err, b.err);
     // the first presented frame, then the last picture at the end
     ASSERT_EQ(a.snapshots.size(), 2u);

@@ -9,6 +9,7 @@
 #include "platform/anim_rect.h"
 #include "platform/ega.h"
 #include "platform/memory.h"
+#include "platform/screen_pointer.h"
 #include "platform/timer.h"
 #include "platform/vga.h"
 
@@ -60,16 +61,6 @@ void check_descriptors() {
         if (mem_rb(SPARE_DESC_SEG, i) != 0) host_fatal("gfx_init: static descriptor 2e68:0000 is not zero");
 }
 
-// A 16-entry palette table of colour numbers into registers 0 to 15 (8 to
-// 15 with the intensity bit), the overscan byte into register 16.
-void palette_load(uint16_t table) {
-    for (int c = 0; c < 16; c++) {
-        uint8_t v = dg_rb(uint16_t(table + c));
-        ega_set_palette_reg(c, v < 8 ? v : uint8_t(v | 0x10));
-    }
-    ega_set_palette_reg(16, dg_rb(PAL_OVERSCAN));
-}
-
 void copy_header(uint32_t from, uint32_t to) {
     for (uint16_t i = 0; i < BM_HEADER_SIZE; i++) far_wb(far_add(to, i), far_rb(far_add(from, i)));
 }
@@ -83,6 +74,7 @@ void video_register_codeptrs() {
     reg(DRV_BLIT_SHIFTED, ega_blit_shifted);
     reg(DRV_BLIT_MASKED, ega_blit_masked);
     reg(DRV_DRAW_TEXT, ega_draw_text);
+    reg(DRV_DRAW_CURSOR, ega_draw_cursor);
     reg(DRV_COPY_PAGE, ega_copy_page);
     reg(DRV_RECOLOUR_RECT, ega_recolour_rect);
     reg(DRV_PAL_BLACK, pal_black);
@@ -111,6 +103,9 @@ void drv_blit_masked(uint32_t src, uint32_t dst, const blit_rect* r, int16_t mod
 }
 void drv_draw_text(uint32_t dst, int16_t x, int16_t y, uint32_t text) {
     slot<void (*)(uint32_t, int16_t, int16_t, uint32_t)>(DRV_DRAW_TEXT)(dst, x, y, text);
+}
+void drv_draw_cursor(uint32_t sheet, uint32_t save_under, uint32_t page, const blit_rect* r) {
+    slot<void (*)(uint32_t, uint32_t, uint32_t, const blit_rect*)>(DRV_DRAW_CURSOR)(sheet, save_under, page, r);
 }
 void drv_copy_page(uint32_t src_page, uint32_t dst_page) {
     slot<void (*)(uint32_t, uint32_t)>(DRV_COPY_PAGE)(src_page, dst_page);
@@ -242,11 +237,11 @@ int16_t gfx_screen_mode(int16_t type) {
 // --- palette switches ---------------------------------------------------------------
 
 void pal_black() {
-    palette_load(PAL_BLACK_TABLE);
+    ega_set_palette(PAL_BLACK_TABLE);
     dg_wb(PALETTE_ON, 0);
 }
 
 void pal_normal() {
-    palette_load(PAL_SHADOW);
+    ega_set_palette(PAL_SHADOW);
     dg_wb(PALETTE_ON, 1);
 }

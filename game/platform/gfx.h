@@ -107,10 +107,8 @@ inline constexpr uint32_t DRV_CODE_ADDR[DRV_SLOTS] = {
     far_ptr(0x21A0, 0x23BC), far_ptr(0x2645, 0x0034), far_ptr(0x2645, 0x00E7),
 };
 
-// Registers the driver's routines under DRV_CODE_ADDR. Slot 4, the
-// pointer's routine `ega_draw_cursor`, joins this list with the pointer
-// code (and its wrapper `drv_draw_cursor` here); until then a call through
-// slot 4 ends the program with the code-pointer miss message.
+// Registers the driver's routines under DRV_CODE_ADDR (slot 4 is the
+// pointer's routine ega_draw_cursor, screen_pointer.h).
 void video_register_codeptrs();
 // Copies the image's 60-byte table (DRIVER_TABLE) into GFX_VECTORS.
 void ega_install_vectors();
@@ -121,6 +119,7 @@ void drv_blit(uint32_t src, uint32_t dst, const blit_rect* r, uint8_t flags);
 void drv_blit_shifted(uint32_t src, uint32_t dst, const blit_rect* r);
 void drv_blit_masked(uint32_t src, uint32_t dst, const blit_rect* r, int16_t mode);
 void drv_draw_text(uint32_t dst, int16_t x, int16_t y, uint32_t text);
+void drv_draw_cursor(uint32_t sheet, uint32_t save_under, uint32_t page, const blit_rect* r);
 void drv_copy_page(uint32_t src_page, uint32_t dst_page);
 void drv_recolour_rect(uint32_t bm, uint8_t old_colour, uint8_t new_colour, int16_t x0, int16_t y0,
                        int16_t x1, int16_t y1);

@@ -5,6 +5,7 @@
 #include "host/mem.h"
 #include "host/modules.h"
 #include "platform/kbd.h"
+#include "platform/screen_pointer.h"
 #include "platform/sfx.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
@@ -28,8 +29,6 @@ uint32_t pal_rotated_tick;
 // nothing (or reports nothing going on) until its module lands.
 namespace later {
 void status_texts() {}                 // the two status texts of screen type 22
-void ega_set_palette_reg(uint8_t, uint8_t) {}  // one palette register
-void cursor_redraw() {}                // the pointer drawn at cursor_shown
 void status_line_hotspot() {}          // the label of the hotspot under the pointer
 }  // namespace later
 
@@ -202,7 +201,7 @@ void pal_cycle_rotate() {
     const uint8_t now[3] = {c, a, b};
     for (int i = 0; i < 3; i++) {
         dg_wb(uint16_t(PAL_CYCLE + i), now[i]);
-        later::ega_set_palette_reg(uint8_t(PAL_CYCLE_FIRST_REG + i), now[i]);
+        ega_set_palreg(int16_t(PAL_CYCLE_FIRST_REG + i), now[i]);
     }
 }
 
@@ -272,7 +271,7 @@ int16_t ui_wait(int16_t ticks) {
             dg_ww(CURSOR_SHOWN_X, uint16_t(x));
             dg_ww(CURSOR_SHOWN_Y, uint16_t(y));
             dg_wb(CURSOR_MOVED, 0);
-            later::cursor_redraw();
+            cursor_redraw(x, y);
             if (dg_rw(UI_DEPTH) != 0 && !in_hot_region(x, y)) later::status_line_hotspot();
         }
 

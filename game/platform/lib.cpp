@@ -13,6 +13,7 @@
 #include "host/modules.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
+#include "platform/screen_pointer.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "platform/vga.h"
@@ -108,13 +109,6 @@ int32_t rnd_for_sound(int32_t n) { return int32_t(rnd(int16_t(n))); }
 // --- picture archives and pictures -------------------------------------------------
 
 namespace {
-
-// Steps of modules not built yet. The pointer is hidden while a picture is
-// decoded, because the decoder may write into the page it is drawn on.
-namespace later {
-void cursor_hide() {}  // the pointer's cursor_ctl(-3)
-void cursor_show() {}  // cursor_ctl(-1)
-}  // namespace later
 
 constexpr int NAME_MAX_BYTES = 80;  // DOS paths are shorter
 constexpr int LIST_MAX = 0x8000;    // a list without its zero ends at the segment's end
@@ -376,11 +370,13 @@ uint16_t pic_unpack(uint32_t src, uint32_t dst, uint16_t len, uint32_t codes, in
     return out.done;
 }
 
+// The pointer is hidden while a picture is decoded, because the decoder
+// may write into the page it is drawn on.
 uint32_t pic_decode(int16_t n, uint32_t b) {
-    later::cursor_hide();
+    cursor_hide();
     uint32_t e = pic_entry(n);
     if (!e) {
-        later::cursor_show();
+        cursor_show();
         return b;
     }
     uint16_t loaded = pic_load(n, 0, dg_rfar(WORK_BUFFER));
@@ -408,7 +404,7 @@ uint32_t pic_decode(int16_t n, uint32_t b) {
     }
     // the shared buffer is never left as a picture's home
     if (loaded == PIC_LOADED) far_wdw(far_add(e, PE_LOADED), 0);
-    later::cursor_show();
+    cursor_show();
     return b;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/gfx.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
+#include "platform/screen_pointer.h"
 #include "platform/sfx.h"
 #include "platform/timer.h"
 #include "platform/vga.h"
@@ -20,13 +21,6 @@ constexpr uint16_t SWITCH_ONE = 0x0264, SWITCH_NOMOUSE = 0x0266, SWITCH_DEMO = 0
 constexpr uint32_t BIOS_EQUIPMENT_LINEAR = 0x0410;
 
 int16_t archive_mode = 2;
-
-// Steps of modules not built yet, each at its place in the start-up order.
-// Each does nothing until its module lands.
-namespace later {
-void ega_set_palette(uint16_t) {}     // palette table of the data segment
-void cursor_init() {}
-}  // namespace later
 
 // "nomouse" and the rest compare with ASCII A-Z lowered on both sides, up
 // to and including the terminator.
@@ -98,12 +92,12 @@ void platform_main_init(int argc, const char* const* argv) {
     platform_install();
 
     int16_t mode = dg_rsw(VIDEO_MODE);
-    if (mode == VIDEO_MODE_EGA || mode == VIDEO_MODE_VGA) later::ega_set_palette(PAL_SHADOW);
+    if (mode == VIDEO_MODE_EGA || mode == VIDEO_MODE_VGA) ega_set_palette(PAL_SHADOW);
 
     lib_open_all(archive_mode, 2);
     dg_ww(SLOW_FLAG, dg_rsw(SPEED_SETTING) <= 3 ? 1 : 0);
     lib_read_dir(1);
-    later::cursor_init();
+    cursor_init();
     snd_init();
     gfx_screen_mode(0);
 

@@ -8,6 +8,7 @@
 #include "host/keymap.h"
 #include "host/mem.h"
 #include "host/modules.h"
+#include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/kbd.h"
 #include "platform/memory.h"
@@ -21,7 +22,7 @@ constexpr uint16_t CURSOR_GOAL_X = 0x06AE, CURSOR_GOAL_Y = 0x06B0, CURSOR_BUSY =
                    CURSOR_STEPS = 0x474A;
 constexpr uint16_t JOY_LEFT = 0x4722, JOY_RIGHT = 0x4724, JOY_UP = 0x4726, JOY_DOWN = 0x4728;
 constexpr uint16_t MOUSE_WANTED = 0x0262;
-constexpr uint16_t PLATFORM_ON = 0x0044, KBD_ON = 0x05E0, VIDEO_ACTIVE = 0x0048;
+constexpr uint16_t PLATFORM_ON = 0x0044, KBD_ON = 0x05E0;
 constexpr uint16_t OLD_TIMER_VECTOR = 0x7AAA, ANIM_PRIORITY = 0x8EF6, DEMO_END_TEXT = 0x0614;
 constexpr uint16_t RACE_ENTRY_WORD = 0x060A, PHYS_DIVIDER = 0x0609, RACE_CLEAR_DW = 0x78E2;
 constexpr uint16_t GAME_PIT_DIVISOR = 0x4000;
@@ -32,7 +33,6 @@ constexpr int16_t DEMO_END_QUIET = 98;
 // handlers. Each does nothing until its module lands.
 namespace later {
 void clear_screen() {}               // rectangle 0,0,320,200 in colour 0
-void pal_normal() {}                 // the driver's normal palette
 }  // namespace later
 
 // Counting common to both handlers; true on the slow (every fourth) tick.
@@ -218,7 +218,7 @@ void platform_exit() {
         later::clear_screen();
     }
     if (dg_rw(PLATFORM_ON)) timer_restore();
-    if (dg_rw(VIDEO_ACTIVE)) later::pal_normal();
+    if (dg_rw(VIDEO_ACTIVE)) drv_pal_normal();
     spk_off();
     host_shutdown();
     exit(0);
