@@ -7,6 +7,7 @@
 #include "demo_pictures.h"
 #include "demo_input.h"
 #include "demo_platform.h"
+#include "demo_screen.h"
 #include "demo_sound.h"
 
 namespace demo {
@@ -85,6 +86,7 @@ load_image demo_image() {
     put_graphics_tables(img);
     put_picture_tables(img);
     put_input_tables(img);
+    put_screen_tables(img);
     return img;
 }
 
