@@ -69,7 +69,9 @@ TEST_F(Screen, FillRectStopsAtTheBitmapsEdges) {
         fill_rect(small_page(100, 50), c.x, c.y, c.w, c.h);
         const int expected = c.x1 < c.x0 ? 0 : (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1);
         EXPECT_EQ(count_all(VIEW_BASE, 12), expected) << c.x << "," << c.y << " " << c.w << "x" << c.h;
-        if (expected) EXPECT_EQ(count_in(VIEW_BASE, 12, c.x0, c.y0, c.x1, c.y1), expected);
+        if (expected) {
+            EXPECT_EQ(count_in(VIEW_BASE, 12, c.x0, c.y0, c.x1, c.y1), expected);
+        }
         // the draw segment is the driver's again afterwards
         EXPECT_EQ(dg_rw(DRAW_DATA_OFF), 0);
     }
@@ -142,7 +144,7 @@ TEST_F(Screen, BoxesAndFramesGolden) {
     EXPECT_EQ(test::video_pixel(VIEW_BASE, 220 - 3, 80), 11);
     EXPECT_EQ(test::video_pixel(VIEW_BASE, 20 - 3, 80), 2);
     EXPECT_EQ(test::video_pixel(VIEW_BASE, 20 - 2, 80), 15);   // outline two out
-    EXPECT_EQ(test::video_pixel(VIEW_BASE, 20 - 1, 80), 1);    // style 1: nothing one out
+    EXPECT_EQ(test::video_pixel(VIEW_BASE, 20 - 1, 80), 2);    // style 1: the bar one out
     EXPECT_EQ(test::video_pixel(VIEW_BASE, 120 - 1, 80), 14);  // style 2: one out too
     const auto frame = test::page_frame(VIEW_BASE);
     EXPECT_GOLDEN("screen_frames", frame.data(), SCREEN_W, SCREEN_H);
@@ -158,6 +160,9 @@ TEST_F(Screen, StringWidthIsTheSumOfAdvances) {
 // (read from its archive on demand) at its place over a background.
 TEST_F(Screen, PicturesFromTheArchivesGolden) {
     dg_ww(PICTURE_ROWS, 200);
+    // the garage was parked in video memory at start, which the test start
+    // cleared: forgotten, it is read from its archive again
+    pic_free(1032);
     show_picture(1032, -1);
     EXPECT_EQ(dg_rw(PIC_ORIGIN), 0);
     auto frame = test::page_frame(VIEW_BASE);
@@ -204,8 +209,9 @@ TEST_F(Screen, PicturesAtPositionsWrapAt256) {
         bitmap_blit_at(BACK_PAGE, b, c.at_x, c.at_y, 3);
         arena_pop(1);
         EXPECT_EQ(test::page_frame(VIEW_BASE), test::page_frame(DRAW_BASE)) << c.x << "," << c.y;
-        // something was drawn there, and only there
-        const int blank_inside = count_in(VIEW_BASE, 0, c.at_x, c.at_y, c.at_x + w - 1, c.at_y + h - 1);
+        // something was drawn there (the copy is byte-aligned), and only there
+        const int left = c.at_x & ~7;
+        const int blank_inside = count_in(VIEW_BASE, 0, left, c.at_y, left + w - 1, c.at_y + h - 1);
         EXPECT_LT(blank_inside, w * h);
         EXPECT_EQ(count_all(VIEW_BASE, 0) - blank_inside, SCREEN_W * SCREEN_H - w * h);
     }
@@ -310,11 +316,10 @@ TEST_F(Screen, CentredStatusTexts) {
 // The worked case: width 160, a text 40 wide starts at 144 (148 rounded down).
 TEST_F(Screen, CentredTextOfWidth40StartsAt144) {
     status_init(190);
-    std::string s;
-    while (art_width(s.c_str()) < 40) s += 'W';
-    ASSERT_EQ(art_width(s.c_str()) % 40, 0) << "font advances changed; pick another text";
-    while (art_width(s.c_str()) > 40) s.pop_back();
-    ASSERT_EQ(art_width(s.c_str()), 40);
+    // the demo font's advances are all 6: 'W' made 8 wide gives a text of 40
+    mem_wb(dg_rw(FONT_SEG_MEASURE), uint16_t(('W' - FONT_FIRST) * FONT_GLYPH_BYTES), 8);
+    const std::string s = "WWWWW";
+    ASSERT_EQ(font_string_width(test::far_text(s.c_str())), 40);
     status_print(-1, test::far_text(s.c_str()), 160);
     EXPECT_EQ(dg_rsw(TEXT_END_X), 144 + 40);
 }

@@ -187,9 +187,6 @@ void read_whole(uint16_t handle, uint32_t dst, uint16_t count) {
     if (dos_read(handle, dst, count, &done) != 0 || done != count) lib_bad();
 }
 
-// One byte of a far pointer, video memory through the card.
-uint8_t far_get(uint32_t fp) { return in_video(fp) ? vga_rd(video_off(fp)) : far_rb(fp); }
-
 // The output side of the decoder: in sequence from the destination, never
 // more than its capacity. Memory-image destinations that do not wrap their
 // segment are written directly.
