@@ -26,7 +26,7 @@ namespace {
 
 constexpr uint16_t PAGE0 = 0x0000, PAGE1 = 0x2000;
 
-struct Screen : ::testing::Test {
+struct Palette : ::testing::Test {
     void SetUp() override { test::graphics_start(); }
     void TearDown() override { test::graphics_stop(); }
 };
@@ -35,7 +35,7 @@ uint8_t converted(uint8_t c) { return c < 8 ? c : uint8_t(c | 0x10); }
 
 // --- palette -------------------------------------------------------------------------
 
-TEST_F(Screen, OneRegisterGoesToTheCardAndTheShadow) {
+TEST_F(Palette, OneRegisterGoesToTheCardAndTheShadow) {
     struct rcase {
         int16_t c;
         uint8_t value;
@@ -58,7 +58,7 @@ TEST_F(Screen, OneRegisterGoesToTheCardAndTheShadow) {
     }
 }
 
-TEST_F(Screen, BlackeningAndRestoringThePalette) {
+TEST_F(Palette, BlackeningAndRestoringThePalette) {
     test::video_pattern(PAGE0, 3);
     const std::vector<uint32_t> before = test::page_frame(PAGE0);
     dg_wb(PAL_OVERSCAN, 6);
@@ -75,7 +75,7 @@ TEST_F(Screen, BlackeningAndRestoringThePalette) {
     EXPECT_TRUE(test::page_frame(PAGE0) == before);
 }
 
-TEST_F(Screen, WholeTablesShadowPatchAndSwap) {
+TEST_F(Palette, WholeTablesShadowPatchAndSwap) {
     // a table of its own: colours reversed
     for (int c = 0; c < 16; c++) dg_wb(uint16_t(PAL_ALT + c), uint8_t(15 - c));
     ega_set_palette(PAL_ALT);
@@ -109,7 +109,7 @@ TEST_F(Screen, WholeTablesShadowPatchAndSwap) {
     EXPECT_EQ(ega_get_palette_reg(12), 5);
 }
 
-TEST_F(Screen, ColourCyclingWritesRegistersSixToEight) {
+TEST_F(Palette, ColourCyclingWritesRegistersSixToEight) {
     const uint8_t cycle[3] = {9, 2, 12};
     for (int i = 0; i < 3; i++) dg_wb(uint16_t(PAL_CYCLE + i), cycle[i]);
     pal_cycle_rotate();
@@ -128,10 +128,10 @@ std::vector<uint8_t> page_bytes(uint16_t base) {
     return out;
 }
 
-struct Pointer : Screen {
+struct Pointer : Palette {
     uint32_t shapes = 0;
     void SetUp() override {
-        Screen::SetUp();
+        Palette::SetUp();
         // both pages hold the same background
         test::video_pattern(PAGE0, 5);
         for (int p = 0; p < 4; p++) memcpy(ega_plane(p) + PAGE1, ega_plane(p) + PAGE0, PAGE_BYTES);

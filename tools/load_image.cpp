@@ -8,6 +8,7 @@
 #include "demo_input.h"
 #include "demo_platform.h"
 #include "demo_screen_pointer.h"
+#include "demo_screen.h"
 #include "demo_sound.h"
 
 namespace demo {
@@ -87,6 +88,7 @@ load_image demo_image() {
     put_picture_tables(img);
     put_input_tables(img);
     put_pointer_tables(img);
+    put_screen_tables(img);
     return img;
 }
 

@@ -10,17 +10,11 @@
 #include "platform/ega.h"
 #include "platform/memory.h"
 #include "platform/screen_pointer.h"
+#include "platform/screen.h"
 #include "platform/timer.h"
 #include "platform/vga.h"
 
 namespace {
-
-// Steps of modules not built yet, at their place in the screen modes; each
-// does nothing until its module lands.
-namespace later {
-void status_init(int16_t) {}    // the status line at a row
-void status_label(uint16_t) {}  // its label text
-}  // namespace later
 
 constexpr uint32_t BIOS_EQUIPMENT_LINEAR = 0x0410;
 // Cached drawing state that gfx_init invalidates (32-bit words set to -1)
@@ -214,7 +208,7 @@ int16_t gfx_screen_mode(int16_t type) {
         crtc(CRTC_START_HI, 0);
         crtc(CRTC_START_LO, 0);
         dg_ww(DOUBLE_BUFFERED, 1);
-        if (type == 1) later::status_init(STATUS_ROW_DOUBLE);
+        if (type == 1) status_init(STATUS_ROW_DOUBLE);
         else drv_pal_normal();
         return 0;
     case 2:
@@ -226,8 +220,8 @@ int16_t gfx_screen_mode(int16_t type) {
         dg_wfar(VIEW_PAGE, dg_rfar(SAVED_VIEW_PAGE));
         dg_wfar(DRAW_PAGE, dg_rfar(SAVED_VIEW_PAGE));
         dg_ww(DOUBLE_BUFFERED, 0);
-        later::status_init(STATUS_ROW_SINGLE);
-        if (dg_rw(RACING)) later::status_label(dg_rw(STATUS_LABEL_TEXT));
+        status_init(STATUS_ROW_SINGLE);
+        if (dg_rw(RACING)) status_label(far_ptr(DGROUP_SEG, dg_rw(STATUS_LABEL_TEXT)));
         return 0;
     default:
         return type;

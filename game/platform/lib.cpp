@@ -181,9 +181,6 @@ void read_whole(uint16_t handle, uint32_t dst, uint16_t count) {
     if (dos_read(handle, dst, count, &done) != 0 || done != count) lib_bad();
 }
 
-// One byte of a far pointer, video memory through the card.
-uint8_t far_get(uint32_t fp) { return in_video(fp) ? vga_rd(video_off(fp)) : far_rb(fp); }
-
 // The output side of the decoder: in sequence from the destination, never
 // more than its capacity. Memory-image destinations that do not wrap their
 // segment are written directly.
@@ -204,22 +201,6 @@ struct sink {
         done = uint16_t(done + n);
     }
 };
-
-// Mask plane from colour 0 (1 = transparent) over the data's planes; the
-// graphics library's make_mask_plane does the same for the blitters. Either
-// side may be in video memory.
-void mask_from_colour0(uint32_t data, uint32_t mask, uint16_t data_size) {
-    uint16_t plane = uint16_t(data_size / 4);
-    for (uint16_t i = 0; i < plane; i++) {
-        uint8_t any = 0;
-        for (int p = 0; p < 4; p++) any |= far_get(far_add(data, int32_t(p * plane + i)));
-        uint32_t at = far_add(mask, i);
-        if (in_video(at))
-            vga_wr(video_off(at), uint8_t(~any));
-        else
-            far_wb(at, uint8_t(~any));
-    }
-}
 
 // Fills lib_sel for one archive. Both archives stay open for the run; a
 // closed one is opened again.
@@ -394,7 +375,7 @@ uint32_t pic_decode(int16_t n, uint32_t b) {
         uint16_t data_size = far_rw(far_add(b, BM_SIZE));
         if (data) {
             pic_unpack(src, data, len, codes, PIC_CODES, data_size);
-            if (mask) mask_from_colour0(data, mask, data_size);
+            if (mask) make_mask_plane(data, mask, data_size);
         } else {
             uint16_t plane_size =
                 uint16_t(uint32_t(far_rw(far_add(b, BM_HEIGHT))) * far_rw(far_add(b, BM_ROW_BYTES)));

@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
+#include "platform/screen.h"
 #include "platform/vga.h"
 
 namespace {
@@ -17,7 +18,6 @@ namespace {
 constexpr int PALETTE_REGS = 16, OVERSCAN_REG = 16, REG12 = 12;
 constexpr uint8_t REG12_LOW = 5, REG12_HIGH = 29;
 constexpr uint8_t SHADOW_PATCH[3][2] = {{6, 9}, {7, 1}, {8, 3}};
-constexpr int16_t SCREEN_W = 320, SCREEN_H = 200;
 constexpr int SAVE_BYTES = CURSOR_CELL_W / 8;  // 3 bytes per saved row
 constexpr int16_t SAVE_WIDE_FROM = 295;        // x above this saves 320 - x pixels
 
@@ -34,19 +34,6 @@ int16_t clampi(int v, int lo, int hi) { return int16_t(std::clamp(v, lo, hi)); }
 uint32_t draw_page() { return dg_rfar(DRAW_PAGE); }
 uint32_t view_page() { return dg_rfar(VIEW_PAGE); }
 
-// The rectangle (x0, y0)..(x1, y1) of the page drawn copied to the page
-// shown: byte columns from x0's to the one after x1's, rows clipped.
-void copy_to_view(int x0, int y0, int x1, int y1) {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::clamp(x1, 0, SCREEN_W - 1);
-    y1 = std::clamp(y1, 0, SCREEN_H - 1);
-    if (y1 < y0 || x1 < x0) return;
-    const int left = x0 & ~7;
-    const blit_rect r{int16_t(8 * (x1 / 8 + 1) - left), int16_t(y1 - y0 + 1), int16_t(left), int16_t(y0),
-                      int16_t(left), int16_t(y0)};
-    drv_blit(draw_page(), view_page(), &r, 1);
-}
 
 void sheet_invert_mask() {
     const bm_info s = bm_read(sheet);
@@ -213,7 +200,7 @@ void cursor_redraw(int16_t x, int16_t y) {
             x1 = std::max<int>(x1, dg_rsw(CURSOR_LAST_END));
             y1 = std::max<int>(y1, dg_rsw(CURSOR_LAST_END + 2));
         }
-        copy_to_view(x0, y0, x1, y1);
+        page_copy_rect(draw_page(), view_page(), int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1));
     }
     dg_ww(CURSOR_LAST, uint16_t(x));
     dg_ww(CURSOR_LAST + 2, uint16_t(y));
