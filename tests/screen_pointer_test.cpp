@@ -17,8 +17,10 @@
 #include "platform/ega.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "platform/kbd.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
+#include "platform/screen.h"
 #include "platform/screen_pointer.h"
 #include "platform/vga.h"
 
@@ -298,6 +300,60 @@ TEST_F(Pointer, MouseMotionMovesTheDrawnPointer) {
         expect_pointer(PAGE0, bg, m.x, m.y, 1);
     }
     host_input_reset();
+}
+
+// The keyboard-driven pointer: a held arrow key steps the pointer on the
+// timer ticks and the wait draws it where it went.
+TEST_F(Pointer, ArrowKeysMoveTheDrawnPointer) {
+    host_input_reset();
+    dg_wb(MOUSE_PRESENT, 0);
+    const std::vector<uint8_t> bg = page_bytes(PAGE1);
+    dg_wb(CURSOR_KEYS_ON, 0);
+    dg_wdw(CURSOR_LAST_END, 0xFFFFFFFF);
+    cursor_ctl(CURSOR_SHOW);
+    const struct {
+        uint8_t make;
+        int dx, dy;  // sign of the motion
+    } keys[] = {{0x4D, 1, 0}, {0x50, 0, 1}, {0x4B, -1, 0}, {0x48, 0, -1}};
+    for (const auto& k : keys) {
+        const int x0 = dg_rsw(CURSOR_X), y0 = dg_rsw(CURSOR_Y);
+        kbd_isr(k.make);
+        ui_wait(20);
+        kbd_isr(uint8_t(k.make | 0x80));
+        ui_wait(2);
+        const int x = dg_rsw(CURSOR_X), y = dg_rsw(CURSOR_Y);
+        EXPECT_EQ(x > x0, k.dx > 0) << int(k.make);
+        EXPECT_EQ(x < x0, k.dx < 0) << int(k.make);
+        EXPECT_EQ(y > y0, k.dy > 0) << int(k.make);
+        EXPECT_EQ(y < y0, k.dy < 0) << int(k.make);
+        EXPECT_EQ(dg_rsw(CURSOR_LAST), x);
+        EXPECT_EQ(dg_rsw(CURSOR_LAST + 2), y);
+        expect_pointer(PAGE0, bg, x, y, 1);
+        expect_pointer(PAGE1, bg, x, y, 1);
+    }
+}
+
+// A screen helper drawing under the shown pointer: the pointer comes back
+// over the new drawing, and hiding it leaves the drawing whole.
+TEST_F(Pointer, HelpersDrawUnderTheShownPointer) {
+    const std::vector<uint8_t> bg0 = page_bytes(PAGE0), bg1 = page_bytes(PAGE1);
+    dg_wb(CURSOR_KEYS_ON, 0);
+    dg_wdw(CURSOR_LAST_END, 0xFFFFFFFF);
+    screen_fill_rect(140, 120, 60, 40, 4);  // pointer hidden: the plain result
+    const std::vector<uint8_t> filled = page_bytes(PAGE1);
+    ASSERT_TRUE(page_bytes(PAGE0) == filled);
+    ASSERT_FALSE(filled == bg1);
+    for (int p = 0; p < 4; p++) {
+        memcpy(ega_plane(p) + PAGE0, bg0.data() + size_t(p) * PAGE_BYTES, PAGE_BYTES);
+        memcpy(ega_plane(p) + PAGE1, bg1.data() + size_t(p) * PAGE_BYTES, PAGE_BYTES);
+    }
+    cursor_ctl(CURSOR_SHOW);
+    screen_fill_rect(140, 120, 60, 40, 4);
+    EXPECT_EQ(int8_t(dg_rb(CURSOR_KEYS_ON)), 1);
+    expect_pointer(PAGE1, filled, 158, 128, 1);
+    expect_pointer(PAGE0, filled, 158, 128, 1);
+    cursor_ctl(CURSOR_HIDE);
+    EXPECT_TRUE(page_bytes(PAGE1) == filled);
 }
 
 }  // namespace

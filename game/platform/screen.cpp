@@ -72,8 +72,8 @@ struct status_colours {
 
 // The pointer hidden while a helper draws.
 struct pointer_off {
-    pointer_off() { cursor_hide(); }
-    ~pointer_off() { cursor_show(); }
+    pointer_off() { cursor_helper_hide(); }
+    ~pointer_off() { cursor_helper_show(); }
 };
 
 int16_t bm_width(uint32_t bm) { return int16_t(far_rw(far_add(bm, BM_WIDTH))); }

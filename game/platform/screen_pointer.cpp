@@ -255,3 +255,5 @@ void cursor_ctl(int16_t v) {
 
 void cursor_hide() { cursor_ctl(CURSOR_HIDE); }
 void cursor_show() { cursor_ctl(CURSOR_SHOW_NOW); }
+void cursor_helper_hide() { cursor_ctl(CURSOR_HIDE); }
+void cursor_helper_show() { cursor_ctl(CURSOR_SHOW); }

@@ -74,6 +74,11 @@ void cursor_redraw(int16_t x, int16_t y);
 // loader (cursor_ctl -3 and -1).
 void cursor_hide();
 void cursor_show();
+// The screen helpers' pair: hidden as cursor_hide; shown again in state 1,
+// so that on double-buffered pages the pointer's square also reaches the
+// page shown, which the helper has just copied its drawing to.
+void cursor_helper_hide();
+void cursor_helper_show();
 // The position cursor_ctl hides and shows the pointer at.
 void cursor_position(int16_t* x, int16_t* y);
 
