@@ -3,14 +3,11 @@
 
 #include "host/host.h"
 #include "host/mem.h"
+#include "platform/input.h"
 #include "platform/sfx.h"
 
 namespace {
 
-// Steps of modules not built yet. Each does nothing until its module lands.
-namespace later {
-void click_clear() {}  // forget a pending click (input waits)
-}  // namespace later
 
 uint16_t channel() { return dg_rw(SND_CHANNEL); }
 uint16_t field(uint16_t ch, uint16_t f) { return uint16_t(ch + f); }
@@ -136,7 +133,7 @@ void music_label(bool on) {
         }
     }
     if (!found) dg_ww(MUSIC_LABEL_FALLBACK, text);
-    later::click_clear();
+    click_clear();
 }
 
 }  // namespace

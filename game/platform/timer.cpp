@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/kbd.h"
 #include "platform/memory.h"
+#include "platform/screen.h"
 #include "platform/sfx.h"
 #include "platform/sound.h"
 
@@ -31,9 +32,6 @@ constexpr int16_t DEMO_END_QUIET = 98;
 
 // Steps that belong to modules not built yet, at their places in the
 // handlers. Each does nothing until its module lands.
-namespace later {
-void clear_screen() {}               // rectangle 0,0,320,200 in colour 0
-}  // namespace later
 
 // Counting common to both handlers; true on the slow (every fourth) tick.
 bool count_tick() {
@@ -215,7 +213,7 @@ void platform_exit() {
     if (demo != 0) {
         dg_ww(DEMO_RUNNING, demo == DEMO_END_QUIET ? 0 : 1);
         modules.fatal_message(DEMO_END_TEXT);
-        later::clear_screen();
+        screen_fill_rect(0, 0, 320, 200, 0);
     }
     if (dg_rw(PLATFORM_ON)) timer_restore();
     if (dg_rw(VIDEO_ACTIVE)) drv_pal_normal();
