@@ -11,6 +11,7 @@ export DEBIAN_FRONTEND=noninteractive
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev  # the tests write and read golden frames as PNG
   libwxgtk3.2-dev
   xvfb xauth xdotool imagemagick
   dpkg-dev
