@@ -3,10 +3,13 @@
 // text, each beside a memcpy of the bytes it moves as the yardstick.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
+#include "demo_folder.h"
 #include "exepack.h"
 #include "host/host.h"
 #include "host/mem.h"
@@ -35,6 +38,12 @@ void start_graphics() {
     std::vector<uint8_t> file = demo::exepack_file(demo::demo_image(), opt);
     char msg[256];
     if (!mem_load_exe_bytes("TQ.EXE", file.data(), file.size(), msg, sizeof msg)) throw std::runtime_error(msg);
+    // the start-up opens the picture archives: a demo folder of its own
+    static char dir[] = "/tmp/tqbench-XXXXXX";
+    if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp failed");
+    std::string err = demo::write_demo_folder(dir);
+    if (!err.empty()) throw std::runtime_error(err);
+    host_set_game_dir(dir);
     modules_init();
     const char* argv[] = {"tqport"};
     platform_main_init(1, argv);
