@@ -70,29 +70,32 @@ void bench_memcpy(benchmark::State& state, size_t n) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
 }
 
+// A bitmap drawn on the front page at r, straight or as a masked sprite;
+// the bytes moved are the four planes (and the mask) of the rectangle.
+void bench_draw(benchmark::State& state, uint32_t bm, blit_rect r, bool masked) {
+    for (auto _ : state)
+        if (masked) bitmap_blit_masked_shift(bm, FRONT_PAGE, &r, 0);
+        else drv_blit(bm, FRONT_PAGE, &r, 1);
+    state.SetBytesProcessed(int64_t(state.iterations()) * (r.w / 8) * r.h * (masked ? 5 : 4));
+}
+
 // 320 by 200, four planes of 8000 bytes
 void BM_blit_full_screen(benchmark::State& state) {
     start_graphics();
     static const uint32_t bm = pattern_bitmap(320, 200, false);
-    blit_rect r = {320, 200, 0, 0, 0, 0};
-    for (auto _ : state) drv_blit(bm, FRONT_PAGE, &r, 1);
-    state.SetBytesProcessed(int64_t(state.iterations()) * 32000);
+    bench_draw(state, bm, {320, 200, 0, 0, 0, 0}, false);
 }
 BENCHMARK(BM_blit_full_screen);
-void BM_memcpy_full_screen(benchmark::State& state) { bench_memcpy(state, 32000); }
-BENCHMARK(BM_memcpy_full_screen);
+BENCHMARK_CAPTURE(bench_memcpy, full_screen, size_t(32000));
 
 // four planes and a mask of 8 by 32 bytes, drawn at x 101 (shift 5)
 void BM_sprite_64x32_masked_shifted(benchmark::State& state) {
     start_graphics();
     static const uint32_t bm = pattern_bitmap(64, 32, true);
-    blit_rect r = {64, 32, 0, 0, 101, 50};
-    for (auto _ : state) bitmap_blit_masked_shift(bm, FRONT_PAGE, &r, 0);
-    state.SetBytesProcessed(int64_t(state.iterations()) * 1280);
+    bench_draw(state, bm, {64, 32, 0, 0, 101, 50}, true);
 }
 BENCHMARK(BM_sprite_64x32_masked_shifted);
-void BM_memcpy_sprite_64x32(benchmark::State& state) { bench_memcpy(state, 1280); }
-BENCHMARK(BM_memcpy_sprite_64x32);
+BENCHMARK_CAPTURE(bench_memcpy, sprite_64x32, size_t(1280));
 
 // 25 lines of 53 characters: the whole screen, 32000 plane bytes
 void BM_text_screen(benchmark::State& state) {

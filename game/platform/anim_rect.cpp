@@ -22,8 +22,6 @@ bool set_empty(rect4* out) {
     return false;
 }
 
-uint32_t dg_far(uint16_t off) { return dg_rfar(off); }
-
 }  // namespace
 
 rect4 rect_at(uint32_t fp) {
@@ -47,7 +45,7 @@ bool rect_intersect(const rect4& a, const rect4& b, rect4* out) {
 
 bool rect_clip_to_view(int16_t x, int16_t y, int16_t w, int16_t h, rect4* out) {
     const int vl = dg_rsw(VIEW_LEFT), vt = dg_rsw(VIEW_TOP);
-    const int vw = int16_t(far_rw(far_add(dg_far(VIEW_BITMAP), BM_WIDTH))), vh = dg_rsw(VIEW_HEIGHT);
+    const int vw = int16_t(far_rw(far_add(dg_rfar(VIEW_BITMAP), BM_WIDTH))), vh = dg_rsw(VIEW_HEIGHT);
     const int x0 = std::max<int>(x, vl), y0 = std::max<int>(y, vt);
     const int x1 = std::min(x + w - 1, vl + vw - 1), y1 = std::min(y + h - 1, vt + vh - 1);
     if (x0 > x1 || y0 > y1) return set_empty(out);
@@ -102,7 +100,7 @@ bool sprite_hspan_clip(int16_t x, int16_t w, uint16_t anim, blit_rect* out) {
     const int sx = dg_rsw(uint16_t(anim + ANIM_X));
     const int ax = x_align(sx);
     const uint16_t frame = dg_rw(uint16_t(anim + ANIM_FRAME));
-    const int fw = int16_t(far_rw(far_add(dg_far(uint16_t(frame + FRAME_SPRITE)), BM_WIDTH)));
+    const int fw = int16_t(far_rw(far_add(dg_rfar(uint16_t(frame + FRAME_SPRITE)), BM_WIDTH)));
     if (!(ax < x + w && sx + fw >= x)) return false;
     const int start = std::max(ax, int(x)), end = std::min(ax + fw, x + w);
     out->dx = int16_t(start);
@@ -114,7 +112,7 @@ bool sprite_hspan_clip(int16_t x, int16_t w, uint16_t anim, blit_rect* out) {
 int16_t ega_anim_step(uint16_t anim) {
     const uint16_t page_a = dg_rw(uint16_t(anim + ANIM_PAGE));
     const uint16_t page_b = dg_rw(uint16_t(page_a + PAGE_NEXT));
-    const uint32_t a_hdr = dg_far(uint16_t(page_a + PAGE_HEADER)), b_hdr = dg_far(uint16_t(page_b + PAGE_HEADER));
+    const uint32_t a_hdr = dg_rfar(uint16_t(page_a + PAGE_HEADER)), b_hdr = dg_rfar(uint16_t(page_b + PAGE_HEADER));
     const uint16_t step = dg_rw(uint16_t(anim + ANIM_STEP));
 
     // 1. end of the path: page B takes A's picture
@@ -133,7 +131,7 @@ int16_t ega_anim_step(uint16_t anim) {
     // 2. the sprite's new rectangle on page B
     dg_ww(uint16_t(anim + ANIM_PAGE), page_b);
     const uint16_t frame = dg_rw(uint16_t(anim + ANIM_FRAME));
-    const uint32_t sprite = dg_far(uint16_t(frame + FRAME_SPRITE));
+    const uint32_t sprite = dg_rfar(uint16_t(frame + FRAME_SPRITE));
     const bm_info spr = bm_read(sprite), pb = bm_read(b_hdr);
     const int16_t x = dg_rsw(uint16_t(anim + ANIM_X)), y = dg_rsw(uint16_t(anim + ANIM_Y));
     const int16_t h = int16_t(spr.height - dg_rsw(ANIM_HEIGHT_CUT));
@@ -146,7 +144,7 @@ int16_t ega_anim_step(uint16_t anim) {
     const rect4 before = rect_at(far_ptr(DGROUP_SEG, uint16_t(page_b + PAGE_RECT)));
     rect4 gone;
     if (before.x0 <= before.x1 && rect_subtract_edge(now, before, &gone, along_x)) {
-        const bm_info clean = bm_read(dg_far(uint16_t(anim + ANIM_CLEAN_BG)));
+        const bm_info clean = bm_read(dg_rfar(uint16_t(anim + ANIM_CLEAN_BG)));
         const int band_row = along_x ? gone.y0 - now.y0 : gone.y0;
         const int band_col = along_x ? gone.x0 >> 3 : (gone.x0 - now.x0) >> 3;
         const uint32_t from = far_add(clean.data, band_row * int(clean.bpr) + band_col);
@@ -159,7 +157,7 @@ int16_t ega_anim_step(uint16_t anim) {
     rect_put(far_ptr(DGROUP_SEG, uint16_t(page_b + PAGE_RECT)), now);
 
     // 5. the sprite over the background, in one piece or span by span
-    const uint32_t bg = dg_far(uint16_t(anim + ANIM_BG));
+    const uint32_t bg = dg_rfar(uint16_t(anim + ANIM_BG));
     const uint16_t offset_rec = dg_rw(uint16_t(frame + FRAME_OFFSET_REC));
     const uint32_t offset_fp = offset_rec ? far_ptr(DGROUP_SEG, offset_rec) : 0;
     blit_rect whole = {int16_t(spr.width), h, 0, 0, x, y};
@@ -194,7 +192,7 @@ int16_t ega_anim_step(uint16_t anim) {
 
 void ega_slide_sprite(int16_t top, int16_t bottom, int16_t x, int16_t y_first, int16_t y_last, uint32_t sprite) {
     const bm_info s = bm_read(sprite);
-    const uint32_t draw_hdr = dg_far(DRAW_PAGE), view_hdr = dg_far(VIEW_PAGE);
+    const uint32_t draw_hdr = dg_rfar(DRAW_PAGE), view_hdr = dg_rfar(VIEW_PAGE);
     const uint32_t draw = far_rdw(far_add(draw_hdr, BM_DATA)), view = far_rdw(far_add(view_hdr, BM_DATA));
     const int rows = bottom - top + 1;
     if (!s.sane || !s.mask || rows <= 0 || s.bpr == 0 || s.bpr > SCREEN_ROW_BYTES) return;
@@ -222,7 +220,7 @@ void ega_slide_sprite(int16_t top, int16_t bottom, int16_t x, int16_t y_first, i
             ega_map_mask(0x0F);
         }
         if (dg_rw(DOUBLE_BUFFERED)) {
-            if (uint32_t over = dg_far(SLIDE_OVERLAY)) {
+            if (uint32_t over = dg_rfar(SLIDE_OVERLAY)) {
                 blit_rect r = blit_rect_at(far_ptr(DGROUP_SEG, SLIDE_OVERLAY_RECT));
                 drv_blit_masked(over, draw_hdr, &r, 0);
             }

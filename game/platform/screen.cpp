@@ -21,9 +21,6 @@ constexpr int MONEY_TEXT_BYTES = 16;  // "-2147483648" and the terminator fit
 uint8_t colour(uint16_t which) { return dg_rb(uint16_t(UI_COLOURS + which)); }
 void set_colour(uint16_t which, uint8_t v) { dg_wb(uint16_t(UI_COLOURS + which), v); }
 
-uint32_t draw_page() { return dg_rfar(DRAW_PAGE); }
-uint32_t view_page() { return dg_rfar(VIEW_PAGE); }
-
 // The area of the page drawn copied to the page shown while the pages differ.
 void to_view(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     if (dg_rw(DOUBLE_BUFFERED)) page_copy_rect(draw_page(), view_page(), x0, y0, x1, y1);
@@ -178,6 +175,9 @@ void pic_draw_masked(uint32_t dst, int16_t n, int16_t x, int16_t y, int16_t merg
 }
 
 // --- screen helpers -----------------------------------------------------------------------------
+
+uint32_t draw_page() { return dg_rfar(DRAW_PAGE); }
+uint32_t view_page() { return dg_rfar(VIEW_PAGE); }
 
 void screen_fill_rect(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t c) {
     pointer_off p;

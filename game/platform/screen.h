@@ -59,6 +59,9 @@ void pic_blit_at(uint32_t dst, int16_t n, int16_t x, int16_t y);
 void pic_draw_masked(uint32_t dst, int16_t n, int16_t x, int16_t y, int16_t merge);
 
 // --- screen helpers: draw_page, then the area to view_page ---------------------------------
+// The page header the drawing goes to (DRAW_PAGE), and the one shown (VIEW_PAGE).
+uint32_t draw_page();
+uint32_t view_page();
 void screen_fill_rect(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t colour);
 void screen_text(int16_t x, int16_t y, uint32_t text);
 void screen_hline(int16_t x, int16_t y, int16_t w);

@@ -30,11 +30,6 @@ uint8_t pal_convert(uint8_t c) { return c < 8 ? c : uint8_t(c | 0x10); }
 
 int16_t clampi(int v, int lo, int hi) { return int16_t(std::clamp(v, lo, hi)); }
 
-// The page header the drawing goes to, and the one shown.
-uint32_t draw_page() { return dg_rfar(DRAW_PAGE); }
-uint32_t view_page() { return dg_rfar(VIEW_PAGE); }
-
-
 void sheet_invert_mask() {
     const bm_info s = bm_read(sheet);
     if (!s.mask) return;
