@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/lib.h"  // PIC_CODES
+
 namespace demo {
 
-constexpr int PIC_CODE_COUNT = 16;
+constexpr int PIC_CODE_COUNT = PIC_CODES;  // the game's own count
 
 // The image's 16 runs that a picture's code bytes stand for.
 struct unpack_runs {

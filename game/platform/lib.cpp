@@ -2,7 +2,7 @@
 // pictures, HOT_DATA and the hall of fame.
 #include "platform/lib.h"
 
-#include "platform/drv_ega.h"  // video_off
+#include "platform/drv_ega.h"  // gfx_wb, ega_map_mask, ega_read_map
 
 #include <cstdio>
 #include <cstring>
@@ -123,18 +123,6 @@ constexpr int LIST_MAX = 0x8000;    // a list without its zero ends at the segme
 
 uint16_t table_seg() { return dg_rw(PIC_TABLE_SEG_VAR); }
 uint32_t entry_at(int16_t index) { return far_ptr(table_seg(), uint16_t(index * PIC_ENTRY)); }
-bool in_video(uint32_t fp) { return far_seg(fp) >= 0xA000 && far_seg(fp) <= 0xAFFF; }
-
-void set_map_mask(uint8_t planes) {
-    vga_out(VGA_SEQ_INDEX, 2);
-    vga_out(VGA_SEQ_DATA, planes);
-}
-
-void set_read_map(uint8_t plane) {
-    vga_out(VGA_GC_INDEX, 4);
-    vga_out(VGA_GC_DATA, plane);
-}
-
 // Opens one archive by the name its name word points to and reads its count.
 void open_archive(uint16_t name_var, uint16_t handle_var, uint16_t count_var) {
     char name[NAME_MAX_BYTES];
@@ -194,10 +182,8 @@ struct sink {
         if (n > room) n = room;
         if (direct)
             memset(direct + done, v, n);
-        else if (in_video(dst))
-            for (unsigned i = 0; i < n; i++) vga_wr(uint16_t(video_off(dst) + done + i), v);
         else
-            for (unsigned i = 0; i < n; i++) far_wb(far_add(dst, int32_t(done + i)), v);
+            for (unsigned i = 0; i < n; i++) gfx_wb(far_add(dst, int32_t(done + i)), v);
         done = uint16_t(done + n);
     }
 };
@@ -304,7 +290,7 @@ uint16_t pic_load(int16_t n, int16_t park, uint32_t buffer) {
     int64_t at = records_base() + far_rdw(far_add(e, PE_OFFSET));
     uint16_t handle = selected_handle();
     if (lib_seek(handle, int32_t(at)) != 0) lib_bad();
-    if (video) set_map_mask(uint8_t(1 << plane));
+    if (video) ega_map_mask(uint8_t(1 << plane));
     read_whole(handle, buffer, uint16_t(size + 1));
     if (far_rb(buffer) != PIC_MARKER || far_rb(far_add(buffer, size)) != PIC_MARKER) lib_bad();
     if (!video) return PIC_LOADED;
@@ -312,7 +298,7 @@ uint16_t pic_load(int16_t n, int16_t park, uint32_t buffer) {
     vmovedata(far_seg(buffer), far_off(buffer), far_seg(video), far_off(video), size);
     far_wdw(far_add(e, PE_LOADED), video);
     arena_pop(1);
-    set_map_mask(15);
+    ega_map_mask(15);
     return PIC_PARKED;
 }
 
@@ -327,13 +313,13 @@ uint16_t pic_unpack(uint32_t src, uint32_t dst, uint16_t len, uint32_t codes, in
 
     // the input, gathered once (a parked record through the read map)
     static uint8_t in[0x10000];
-    if (in_video(src))
+    if (seg_is_video(far_seg(src)))
         for (uint32_t i = 0; i < len; i++) in[i] = vga_rd(uint16_t(video_off(src) + i));
     else
         mem_read(far_seg(src), far_off(src), in, len);
 
     sink out{dst, capacity, 0, nullptr};
-    if (!in_video(dst) && uint32_t(far_off(dst)) + capacity <= 0x10000) out.direct = &mem[far_lin(dst)];
+    if (!seg_is_video(far_seg(dst)) && uint32_t(far_off(dst)) + capacity <= 0x10000) out.direct = &mem[far_lin(dst)];
     // DIFFERS: the output stops at the destination's capacity, and a run
     // byte without its count ends the input; the stream alone decided how
     // much was written, 256 bytes for every 2 of input.
@@ -368,7 +354,7 @@ uint32_t pic_decode(int16_t n, uint32_t b) {
     uint8_t plane = far_rb(far_add(e, PE_PLANE));
     bool parked = plane != PIC_NOT_PARKED;
     if (b && rec) {
-        if (parked) set_read_map(plane & 3);
+        if (parked) ega_read_map(plane & 3);
         uint16_t len = uint16_t(far_rw(far_add(e, PE_SIZE)) - 1);
         uint32_t codes = far_add(e, PE_CODES), src = far_add(rec, 1);
         uint32_t data = far_rdw(far_add(b, BM_DATA)), mask = far_rdw(far_add(b, BM_MASK));
@@ -381,7 +367,7 @@ uint32_t pic_decode(int16_t n, uint32_t b) {
                 uint16_t(uint32_t(far_rw(far_add(b, BM_HEIGHT))) * far_rw(far_add(b, BM_ROW_BYTES)));
             pic_unpack(src, mask, len, codes, PIC_CODES, plane_size);
         }
-        if (parked) set_map_mask(15);
+        if (parked) ega_map_mask(15);
     }
     // the shared buffer is never left as a picture's home
     if (loaded == PIC_LOADED) far_wdw(far_add(e, PE_LOADED), 0);
@@ -400,6 +386,9 @@ void pic_info(int16_t n, int16_t* width, int16_t* height, int16_t* mask_mode) {
 // block taken with the discipline. 0 when it cannot fit the arena. Sized
 // for the EGA driver's four planes of 8 pixels a byte, the only driver; the
 // decoder never writes past the size the header gives in any case.
+// Not blit.h's arena_bitmap: that one always gives a data pointer and at
+// most a mask beside it, while a picture of mask mode 2 is a mask plane
+// alone (no data), which bitmap_alloc only lays out from a zero data word.
 static uint32_t arena_picture_bitmap(int16_t width, int16_t height, int16_t mode, int16_t discipline) {
     uint32_t bpr = uint32_t(uint16_t(int16_t(width - 1) >> 3) + 1) & 0xFFFF;
     uint32_t plane = uint32_t(uint16_t(height)) * bpr, data = plane * 4;
