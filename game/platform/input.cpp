@@ -72,7 +72,7 @@ void empty_timer_queue() {
     dg_ww(TQ_LAST, 0xFFFF);
     dg_ww(TQ_FREE, 0);
     dg_wdw(TQ_FIRST_DUE, uint32_t(TQ_NONE_DUE));
-    dg_ww(0x0570, 0);
+    dg_ww(TQ_FLAGS_WORD, 0);
     // the five records on the free list in order
     for (int i = 0; i < 5; i++)
         dg_ww(uint16_t(TQ_RECORDS + TQ_RECORD_SIZE * i + TQ_EARLIER), i < 4 ? uint16_t(i + 1) : 0xFFFF);

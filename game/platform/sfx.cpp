@@ -242,11 +242,6 @@ void snd_timer_gate_check() {
     if (sound_off() && dg_rb(SPK_ENABLED)) spk_off();
 }
 
-void snd_timer_tick() {
-    snd_timer_gate_check();
-    snd_music_tick();
-}
-
 uint16_t engine_divisor(int16_t rpm) {
     int32_t c = (int32_t(rpm) * int32_t(rpm)) >> 10;
     int32_t k = (c + 2) % 32;

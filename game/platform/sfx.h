@@ -48,7 +48,6 @@ void fx_hit();
 void fx_crash();
 
 // --- tick hooks and race sounds -----------------------------------------------------
-void snd_timer_tick();
 void snd_timer_gate_check();
 void snd_race_tick();
 void snd_race_isr_enter();

@@ -23,6 +23,8 @@ void timer_restore();
 // --- the timer queue ------------------------------------------------------------
 constexpr uint16_t TQ_FIRST = 0x0566, TQ_LAST = 0x0568, TQ_FREE = 0x056A,
                    TQ_FIRST_DUE = 0x056C, TQ_BUSY = 0x0571, TQ_RECORDS = 0x0572;
+// the word the input reset clears: the byte before TQ_BUSY, and TQ_BUSY
+constexpr uint16_t TQ_FLAGS_WORD = 0x0570;
 constexpr uint16_t TQ_RECORD_SIZE = 18;
 // record fields
 constexpr uint16_t TQ_EARLIER = 0, TQ_LATER = 2, TQ_DUE = 4, TQ_PRIORITY = 8, TQ_KIND = 10,
