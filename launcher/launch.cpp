@@ -89,7 +89,9 @@ int Start(const std::vector<std::string>& args, const std::string& cwd) {
         // The middle process starts the game and ends at once, so the game
         // is handed to the system and the launcher has no child to wait for.
         close(fds[0]);
-        const pid_t game = fork();
+        // _Fork, not fork: fork runs the atfork handlers, which need not be
+        // async-signal-safe, and this is a child of a threaded process.
+        const pid_t game = _Fork();
         if (game < 0) ChildFailed(fds[1], errno);
         if (game == 0) {
             sigset_t none;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "demo_folder.h"
@@ -571,6 +572,11 @@ protected:
         setenv("TQ_RECORD_FD", std::to_string(fds[1]).c_str(), 1);
         const int error = launch::Start({program.string(), "--game-dir", folder.string()},
                                         program.parent_path().string());
+        // The go-between process is already reaped and the program is not
+        // this process's child: nothing is left to wait for.
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
         close(fds[1]);
         std::string record;
         char buf[512];

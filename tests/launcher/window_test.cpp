@@ -93,6 +93,18 @@ std::string ReadFile(const fs::path& p) {
     return ss.str();
 }
 
+// The words of an argument list written as each word followed by a NUL.
+std::vector<std::string> NulSeparated(const std::string& text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\0') {
+            words.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return words;
+}
+
 void WriteFile(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
@@ -141,17 +153,7 @@ public:
     }
 
     bool HasRecord() const { return fs::exists(record); }
-    std::vector<std::string> Recorded() const {
-        std::vector<std::string> args;
-        const std::string text = ReadFile(record);
-        size_t start = 0;
-        for (size_t i = 0; i < text.size(); ++i)
-            if (text[i] == '\0') {
-                args.push_back(text.substr(start, i - start));
-                start = i + 1;
-            }
-        return args;
-    }
+    std::vector<std::string> Recorded() const { return NulSeparated(ReadFile(record)); }
     std::string RecordedCwd() const {
         std::string cwd = ReadFile(record.string() + ".cwd");
         while (!cwd.empty() && cwd.back() == '\n') cwd.pop_back();
@@ -351,15 +353,7 @@ pid_t AdoptedChild(const std::string& comm, bool* zombie) {
 }
 
 std::vector<std::string> CommandLine(pid_t pid) {
-    const std::string text = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-    std::vector<std::string> args;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\0') {
-            args.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    return args;
+    return NulSeparated(ReadFile("/proc/" + std::to_string(pid) + "/cmdline"));
 }
 
 std::vector<std::string> Expected(std::initializer_list<std::string> list) { return list; }
