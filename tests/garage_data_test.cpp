@@ -11,10 +11,13 @@
 #include "platform/lib.h"
 #include "platform/memory.h"
 #include "test_support.h"
+#include "image_fixture.h"
 
 using test::chains_intact;
 
 namespace {
+
+using test::config;
 
 constexpr uint16_t RND_S1 = 0x6C62, RND_S2 = 0x6C64, RND_S3 = 0x6C66;
 
@@ -40,10 +43,6 @@ void put_catalogue() {
     for (int k = 22; k <= 24; k++) entry(k, k - 22, 2);
     for (int k = 25; k <= 33; k++) entry(k, (k - 25) / 3, 3);
     for (int k = 40; k <= 43; k++) entry(k, k - 40, 4);
-}
-
-uint16_t config(int s, int y, int x, int e, int i, int c) {
-    return uint16_t(s << 1 | y << 4 | x << 6 | e << 8 | i << 11 | c << 14);
 }
 
 // model: class byte and stock configuration

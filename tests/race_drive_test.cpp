@@ -11,8 +11,12 @@
 #include "platform/lib.h"
 #include "platform/sfx.h"
 #include "platform/timer.h"
+#include "image_fixture.h"
 
 namespace {
+
+using test::config;
+using test::put_double;
 
 // The performance figure is 1 for every car (gain 0, offset 1) and the
 // capped figure 120, so that:
@@ -31,14 +35,6 @@ constexpr int MANUAL_MODEL = 3, AUTO_MODEL = 4;
 constexpr int RACER = 3;  // skill 3, aggression 40
 constexpr uint16_t S1 = 0x6C62, S2 = 0x6C64, S3 = 0x6C66;  // random seeds
 
-void put_double(uint16_t off, double d) {
-    uint8_t b[8];
-    memcpy(b, &d, 8);
-    for (int i = 0; i < 8; i++) dg_wb(uint16_t(off + i), b[i]);
-}
-uint16_t config(int s, int y, int x, int e, int i, int c) {
-    return uint16_t(s << 1 | y << 4 | x << 6 | e << 8 | i << 11 | c << 14);
-}
 void grade(int cat, int g) { dg_wb(uint16_t(PART_CATALOGUE + CAT_BYTES * cat + CAT_GRADE), uint8_t(g)); }
 
 int16_t orc(uint16_t f) { return dg_rsw(uint16_t(OPP_RACE_CAR + f)); }

@@ -9,8 +9,12 @@
 
 #include "host/mem.h"
 #include "modules/race_phys.h"
+#include "image_fixture.h"
 
 namespace {
+
+using test::config;
+using test::put_double;
 
 // The fixture's tables, kept here as plain numbers so that the expected
 // values below can be worked out without the model's code.
@@ -28,16 +32,6 @@ constexpr double SCALE_DIV = 8, SPEED_NUM = 4800, TUNE_MUL = 2, CAP = 160;
 constexpr int STOCK_WEAR = 2500;
 
 constexpr uint16_t CAR = 0x83B0;
-
-void put_double(uint16_t off, double d) {
-    uint8_t b[8];
-    memcpy(b, &d, 8);
-    for (int i = 0; i < 8; i++) dg_wb(uint16_t(off + i), b[i]);
-}
-
-uint16_t config(int s, int y, int x, int e, int i, int c) {
-    return uint16_t(s << 1 | y << 4 | x << 6 | e << 8 | i << 11 | c << 14);
-}
 
 struct Perf : ::testing::Test {
     uint16_t next_part = 0x866A;
@@ -378,6 +372,16 @@ TEST_F(Perf, TireGripByWearFifths) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(tire_grip(int16_t(c.grade), int16_t(c.wear)), c.grip) << c.grade << " " << c.wear;
+}
+
+// The image's top-gear word is kept within the record's five gears.
+TEST(RaceTopGear, KeptWithinTheRecordsGears) {
+    memset(mem, 0, MEM_SIZE);
+    for (int16_t word : {0, 1, 3, 4, 5, 30000, -1, -32768}) {
+        dg_ww(uint16_t(OPP_RACE_CAR + RC_TOP_GEAR), uint16_t(word));
+        int16_t want = word > 4 ? 4 : word < 0 ? 0 : word;
+        EXPECT_EQ(race_top_gear(OPP_RACE_CAR), want) << word;
+    }
 }
 
 }  // namespace

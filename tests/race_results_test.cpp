@@ -14,8 +14,11 @@
 #include "platform/lib.h"
 #include "platform/memory.h"
 #include "test_support.h"
+#include "image_fixture.h"
 
 namespace {
+
+using test::config;
 
 using test::chains_intact;
 
@@ -51,10 +54,6 @@ void put_catalogue() {
     for (int k = 22; k <= 24; k++) entry(k, k - 22, 2);
     for (int k = 25; k <= 33; k++) entry(k, (k - 25) / 3, 3);
     for (int k = 40; k <= 43; k++) entry(k, k - 40, 4);
-}
-
-uint16_t config(int s, int y, int x, int e, int i, int c) {
-    return uint16_t(s << 1 | y << 4 | x << 6 | e << 8 | i << 11 | c << 14);
 }
 
 // What the aftermath showed.

@@ -20,14 +20,6 @@ void put(uint16_t off, int v) { dg_ww(off, uint16_t(int16_t(v))); }
 int16_t rc(uint16_t rec, uint16_t f) { return dg_rsw(uint16_t(rec + f)); }
 void rc_put(uint16_t rec, uint16_t f, int v) { dg_ww(uint16_t(rec + f), uint16_t(int16_t(v))); }
 
-// DIFFERS: the highest gear is the image's word; one beyond the record's
-// five gears is taken as the fifth and a negative one as neutral, so gear
-// numbers always index the record's own tables.
-int16_t top_gear_of(uint16_t rec) {
-    int16_t t = rc(rec, RC_TOP_GEAR);
-    return t > 4 ? 4 : t < 0 ? 0 : t;
-}
-
 int16_t gear_factor(uint16_t rec, int g) { return rc(rec, uint16_t(RC_GEAR_FACTOR + 2 * g)); }
 int16_t band_word(uint16_t rec, int g, int b, int field) { return rc(rec, rc_band_word(g, b, field)); }
 
@@ -124,7 +116,7 @@ void engine_rule() {
     if (int16_t(rpm) > rc(OPP, uint16_t(RC_BAND + 2)) && band >= 0 && band < 2)
         take_band(OPP, gear, band + 1);
 
-    int16_t top = top_gear_of(OPP);
+    int16_t top = race_top_gear(OPP);
     bool automatic = rc(OPP, RC_AUTOMATIC) != 0;
     if (gear >= 0 && gear < top &&
         (int16_t(rpm) >= shift || (automatic && int16_t(rpm) >= rc(OPP, RC_AUTO_UPSHIFT_RPM)))) {
@@ -324,7 +316,7 @@ void opponent_setup() {
 }
 
 void opp_gear(int16_t speed, uint16_t rec) {
-    int16_t top = top_gear_of(rec);
+    int16_t top = race_top_gear(rec);
     int g = top, band = 2;
     int16_t factor = gear_factor(rec, top);
     int16_t rpm = int16_t(speed * factor);

@@ -46,6 +46,11 @@ int16_t perf_store(double v) {
     return int16_t(uint16_t(uint32_t(int32_t(t))));
 }
 
+int16_t race_top_gear(uint16_t record) {
+    int16_t t = dg_rsw(uint16_t(record + RC_TOP_GEAR));
+    return t > 4 ? 4 : t < 0 ? 0 : t;
+}
+
 int16_t part_grade(uint16_t part) { return catalogue_grade(dg_rsw(uint16_t(part + PART_CATALOGUE_NO))); }
 
 void car_view_of(uint16_t car, car_view* view) {
@@ -205,13 +210,7 @@ void stop(uint16_t cause) {
     race_stop_inputs();
 }
 
-// DIFFERS: the highest gear comes from the image's table; a value beyond
-// the record's five gears is taken as the fifth, so gear numbers always
-// index the record's own tables.
-int16_t top_gear() {
-    int16_t t = rc(RC_TOP_GEAR);
-    return t > 4 ? 4 : t;
-}
+int16_t top_gear() { return race_top_gear(REC); }
 
 struct drive_input {
     bool gas = false, brake = false, steer = false, shift = false;

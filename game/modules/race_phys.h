@@ -56,6 +56,12 @@ constexpr uint16_t rc_band_word(int g, int b, int field) {
     return uint16_t(RC_BANDS + g * RC_GEAR_BANDS_BYTES + b * RC_BAND_BYTES + field * 2);
 }
 
+// The highest gear of the race-car record at DGROUP offset `record`.
+// DIFFERS: the image's word is kept within the record's five gears: above
+// the fifth reads as the fifth, below neutral as neutral, so gear numbers
+// always index the record's own tables.
+int16_t race_top_gear(uint16_t record);
+
 // What the model needs to know about one car.
 struct car_view {
     int16_t model;

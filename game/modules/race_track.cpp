@@ -214,6 +214,15 @@ void narrowing(uint16_t side, int c, int off, uint16_t narrow) {
     for (int s = c + off + 6; s <= c + off + 16; s++) f_and(ROAD_FLAGS, s, uint16_t(~(RF_STRIPE | RF_BANNERS)));
 }
 
+// The 90-segment straight of an S-bend and its two warning signs; the
+// bends are laid over it.
+void s_bend_signs(int c, uint16_t sign) {
+    straight(c, c + 89);
+    f_clear_sides(c + 1);
+    f_or(SCENERY_RIGHT, c + 1, sign);
+    f_or(SCENERY_RIGHT, c + 7, sign);
+}
+
 // One operation of a course script at cursor c; returns its length, 0 for
 // codes that do nothing.
 int course_op(int16_t code, int c) {
@@ -256,18 +265,12 @@ int course_op(int16_t code, int c) {
         f_and(ROAD_FLAGS, c + 30, uint16_t(~RF_BANNERS));
         return 30;
     case 10:
-        straight(c, c + 89);
-        f_clear_sides(c + 1);
-        f_or(SCENERY_RIGHT, c + 1, SC_SBEND_SIGN_1);
-        f_or(SCENERY_RIGHT, c + 7, SC_SBEND_SIGN_1);
+        s_bend_signs(c, SC_SBEND_SIGN_1);
         left_bend(c + 7, 40);
         bend(c + 47, 43, -1);
         return 90;
     case 11:
-        straight(c, c + 89);
-        f_clear_sides(c + 1);
-        f_or(SCENERY_RIGHT, c + 1, SC_SBEND_SIGN_2);
-        f_or(SCENERY_RIGHT, c + 7, SC_SBEND_SIGN_2);
+        s_bend_signs(c, SC_SBEND_SIGN_2);
         bend(c + 7, 35, -1);
         left_bend(c + 42, 48);
         return 90;
