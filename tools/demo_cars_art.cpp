@@ -380,6 +380,7 @@ bool car_picture_size(int16_t n, int* w, int* h, uint8_t* mask) {
     case TIMING_LAMP_PIC: *w = 32; *h = 16; *mask = 0; return true;
     case PUMP_WHEEL_PIC: *w = 16; *h = 8; *mask = 0; return true;
     case SPRAY_PIC: *w = 32; *h = 25; return true;
+    case PAINT_SHOP_PIC: *w = 264; *h = 69; *mask = 0; return true;
     default: return false;
     }
 }
@@ -445,6 +446,23 @@ bool draw_car_picture(int16_t n, canvas& c) {
         c.rect(8, 0, 8, 8, WHITE);
         c.text(9, 0, "5", LINE);
         return true;
+    case PAINT_SHOP_PIC: {
+        // the sticker board, shown at (24, 11): eight stickers in cells of
+        // 60 by 24 at (12 + 62 * (k % 4), 16 + 26 * (k / 4)), sticker k + 1
+        c.rect(0, 0, c.w, c.h, BLUE);
+        c.frame(0, 0, c.w, c.h, WHITE);
+        c.text((c.w - canvas::text_width("PICK A STICKER  $5")) / 2, 4, "PICK A STICKER  $5", YELLOW);
+        for (int k = 0; k < STICKER_PIC_COUNT; k++) {
+            const int x = 12 + 62 * (k % 4), y = 16 + 26 * (k / 4);
+            c.rect(x, y, 60, 24, DGREY);
+            c.frame(x, y, 60, 24, LBLUE);
+            canvas st(STICKER_W, STICKER_H, DGREY);
+            draw_sticker(st, k);
+            for (int j = 0; j < STICKER_H; j++)
+                for (int i = 0; i < STICKER_W; i++) c.set(x + 18 + i, y + 5 + j, st.get(i, j));
+        }
+        return true;
+    }
     case SPRAY_PIC:  // a cloud of paint mist
         for (int i = 0; i < 9; i++) c.ellipse(6 + (i * 7) % 20, 4 + (i * 5) % 17, 5, 4, i % 2 ? LGREY : WHITE);
         return true;
