@@ -16,6 +16,7 @@
 #include "platform/anim_rect.h"
 #include "platform/ega.h"
 #include "platform/gfx.h"
+#include "platform/input.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
@@ -312,6 +313,34 @@ TEST_F(CarDraw, CarPictureNumbersDoNotOverlap) {
             const int16_t n = dg_rsw(uint16_t(MODEL_MOD_TABLE + MODEL_BYTES * m + word));
             EXPECT_TRUE(n == 0 || (n >= 1166 && n <= 1192 && n != 1181)) << "model " << m << " piece " << n;
         }
+}
+
+// Damaged per-model tables: the car is drawn from whatever they say, and
+// nothing is written outside the memory image (the sanitizers watch).
+TEST_F(CarDraw, HostileTablesStayInsideTheImage) {
+    const int16_t pictures[] = {0, -1, 1, 999, 1267, 1268, 32767, -32768};
+    for (int16_t pic : pictures) {
+        for (uint8_t fill : {uint8_t(0), uint8_t(0x7F), uint8_t(0xFF)}) {
+            for (uint16_t i = 0; i < MODEL_LAYOUT_BYTES; i++)
+                dg_wb(uint16_t(MODEL_LAYOUT + MODEL_LAYOUT_BYTES * 4 + i), fill);
+            for (uint16_t i = 0; i < MODEL_POINTS_BYTES; i++)
+                dg_wb(uint16_t(MODEL_POINTS + MODEL_POINTS_BYTES * 4 + i), fill);
+            for (uint16_t w : {MOD_1, MOD_ENGINE_PIC, MOD_2, MOD_3})
+                dg_ww(uint16_t(MODEL_MOD_TABLE + MODEL_BYTES * 4 + w), uint16_t(pic));
+            dg_ww(uint16_t(STICKER_SPRITES + STICKER_BYTES * 2), uint16_t(pic));
+            dg_ww(uint16_t(TYRE_PICTURES + 2), uint16_t(pic));
+            dg_ww(DRIVER_PIC, uint16_t(pic));
+            car_draw(CAR_SHOW, 4, 0x0F, 2, 1, GARAGE_BASELINE, 0, TYRE_PICTURES);
+            car_draw(CAR_DRIVE_OUT, 4, 0x0F, 2, 1, GARAGE_BASELINE, 0, TYRE_PICTURES);
+        }
+        // the body picture itself missing or strange
+        dg_ww(uint16_t(MODEL_TABLE + MODEL_BYTES * 4 + MODEL_PICTURE), uint16_t(pic));
+        car_draw(CAR_DRIVE_IN, 4, 0x0F, 2, 1, GARAGE_BASELINE, 0, TYRE_PICTURES);
+    }
+    // a sticker number beyond the eight and odd baselines
+    car_draw(CAR_SHOW, 7, 0, 31, 1, 0, 0, TYRE_PICTURES);
+    car_draw(CAR_SHOW, 7, 0, -4, 1, 400, 0, 0);
+    EXPECT_EQ(int8_t(dg_rb(CURSOR_KEYS_ON)), 0) << "every drawing shows the pointer it hid";
 }
 
 TEST(WalkCells, ZeroFramesPerRowEndsWithTheRunTimesMessage) {
