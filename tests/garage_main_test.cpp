@@ -124,7 +124,7 @@ TEST_F(Jobs, ModificationTwiceTogglesBack) {
     EXPECT_EQ(money_get(), 60);
     EXPECT_EQ(int32_t(dg_rdw(TIME_OFFSET)), 17472);
     // the question names the modification's state each time
-    EXPECT_EQ(dg_rw(uint16_t(UI_RECORDS + UI_RECORD_BYTES * CUSTOMIZE_QUESTION_RECORD + REC_TEXT)), 1299);
+    EXPECT_EQ(dg_rw(uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * CUSTOMIZE_QUESTION_RECORD + REC_TEXT)), 1299);
 }
 
 TEST_F(Jobs, PaintSetsThePaletteAndWrapsThePreview) {
@@ -218,13 +218,13 @@ TEST_F(Jobs, TyreChangeSwapsThePartsForTwoHours) {
 TEST_F(Jobs, CarHotspotsAreLaidOverTheCar) {
     // records 116.. hold codes 11, 13, 9, 10 but not 12
     const int16_t codes[5] = {11, 13, 9, 10, 77};
-    for (int i = 0; i < 5; i++) dg_ww(uint16_t(UI_RECORDS + UI_RECORD_BYTES * (116 + i) + REC_CODE), uint16_t(codes[i]));
+    for (int i = 0; i < 5; i++) dg_ww(uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * (116 + i) + REC_CODE), uint16_t(codes[i]));
     static int sorted = 0;
     sorted = 0;
     garage_ui.sort_records = [](int16_t a, int16_t b) { sorted += a == 116 && b == 133; };
     garage_hotspots_car(12, 40, 100);
     for (int k = 0; k < 5; k++) {
-        const uint16_t rec = uint16_t(UI_RECORDS + UI_RECORD_BYTES * (k < 4 ? 116 + k : 12));
+        const uint16_t rec = uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * (k < 4 ? 116 + k : 12));
         const uint16_t box = uint16_t(CAR_HOTSPOT_BOXES + CAR_HOTSPOT_BOX_BYTES * 12 + 4 * k);
         EXPECT_EQ(dg_rsw(uint16_t(rec + REC_X0)), 40 + dg_rb(box)) << k;
         EXPECT_EQ(dg_rsw(uint16_t(rec + REC_Y0)), 100 + dg_rb(uint16_t(box + 1))) << k;

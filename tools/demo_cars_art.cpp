@@ -479,8 +479,8 @@ void put_car_tables(load_image& img) {
             put_word(img, uint16_t(TYRE_PICTURES + TYRE_RECORD_BYTES * g + 2 * k),
                      uint16_t(WHEEL_PICS[4 * std::min(g, 2) + k]));
     // paint colours: registers 6 and 7 (colour numbers, 0x10 the bright
-    // half): cherry, sky, canary, racing green, midnight, pearl
-    const uint8_t paint[PAINT_COLOURS][2] = {{0x04, 0x14}, {0x01, 0x11}, {0x16, 0x17},
+    // half): cherry (bright, clear of the garage's barn red), sky, canary, racing green, midnight, pearl
+    const uint8_t paint[PAINT_COLOURS][2] = {{0x14, 0x17}, {0x01, 0x11}, {0x16, 0x17},
                                              {0x02, 0x12}, {0x10, 0x07}, {0x17, 0x07}};
     for (int i = 0; i < PAINT_COLOURS; i++) put_bytes(img, uint16_t(PAINT_PALETTE + 2 * i), paint[i], 2);
 

@@ -38,7 +38,7 @@ bool palette_display() {
     const int16_t mode = dg_rsw(VIDEO_MODE);
     return mode == VIDEO_MODE_VGA || mode == VIDEO_MODE_EGA;
 }
-uint16_t record(int16_t i) { return uint16_t(UI_RECORDS + UI_RECORD_BYTES * i); }
+uint16_t record(int16_t i) { return uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * i); }
 
 // The garage car's picture put back over what a dialog left, on both pages.
 void car_image_back() {

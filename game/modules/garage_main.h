@@ -14,7 +14,8 @@ constexpr uint16_t CAR_HOTSPOT_BOXES = 0x70E4, CAR_HOTSPOT_BOX_BYTES = 20;  // p
 constexpr uint16_t NOCAR_HOTSPOT_CODES = 0x508A;  // five words
 constexpr uint16_t TIME_OFFSET = 0x05FC;          // 32-bit: clock ticks the jobs have taken
 constexpr uint16_t GARAGE_TITLE = 0x29FF, GARAGE_NAME_EMPTY = 0x5094;
-constexpr uint16_t UI_RECORDS = 0x09F4, UI_RECORD_BYTES = 18;
+// the dialog toolkit's record table, as the garage's hotspots use it
+constexpr uint16_t UI_RECORD_TABLE = 0x09F4, UI_RECORD_SIZE = 18;
 constexpr uint16_t REC_KIND = 0, REC_TEXT = 4, REC_CODE = 6, REC_X0 = 8, REC_Y0 = 10, REC_X1 = 12, REC_Y1 = 14;
 constexpr int16_t GARAGE_FIRST_RECORD = 116, GARAGE_LAST_RECORD = 133;
 constexpr int16_t CUSTOMIZE_QUESTION_RECORD = 288;
