@@ -40,9 +40,10 @@ void mask_clear(const bm_info& b, int x, int y) {
     far_wb(at, uint8_t(far_rb(at) & ~(0x80 >> (x % 8))));
 }
 
-// A sprite put behind what dst holds, at any x. The pixels it adds become
-// opaque in dst's mask too, so the finished car is drawn whole over any
-// background (the wheels and the driver are not see-through).
+// A sprite put behind what dst holds, at any x.
+// DIFFERS: the pixels it adds become opaque in dst's mask too; left
+// see-through there, the wheels, the driver and the ends were ORed into
+// whatever lay under the car on the screen.
 void put_behind(uint32_t sprite, uint32_t dst, int16_t x, int16_t y) {
     const bm_info s = bm_read(sprite), d = bm_read(dst);
     std::vector<std::pair<int, int>> added;

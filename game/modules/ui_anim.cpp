@@ -157,8 +157,8 @@ void anim_run(int16_t s) {
     if (anim_slot_of(a) != s) return;
     cursor_ctl(CURSOR_HIDE);
     bool hidden = true;
-    // The pointer comes back at most once per burst: a stop after a show
-    // step leaves its level as the burst found it.
+    // DIFFERS: the pointer comes back at most once per burst; a stop after
+    // a show step showed it a second time and left it a level too high.
     auto finish = [&](bool stop) {
         if (stop) anim_stop(a);
         if (hidden) cursor_ctl(CURSOR_SHOW);
