@@ -89,6 +89,7 @@ load_image demo_image() {
     put_input_tables(img);
     put_pointer_tables(img);
     put_screen_tables(img);
+    put_race_tables(img);
     return img;
 }
 
