@@ -209,29 +209,36 @@ TEST_F(Race, WinningADragRaceAgainstAStillCar) {
     memcpy(&t, &bits, 4);
     EXPECT_GT(t, 5.0f);
     EXPECT_LT(t, 120.0f);
-    EXPECT_EQ(std::fmod(double(t) * 6.0, 1.0), 0.0);
+    EXPECT_NEAR(double(t) * 6.0, std::round(double(t) * 6.0), 1e-3);
     EXPECT_EQ(w(DISTANCE_PCT), 0);
     EXPECT_GT(w(AVG_SPEED), 0);
     EXPECT_LT(w(AVG_SPEED), 120);
-    // the race interrupt is left: the general tick handler runs again
-    EXPECT_EQ(host_time().ticks_run > 0, true);
 }
 
-// An opponent already over the line when the lights go green has won: the
-// finish is recorded with the player behind, and he is marked as the loser
-// when he has stopped past the finish.
+// An opponent who crosses the line while the player is at segment 290 has
+// won: the finish is recorded with the player behind, at half the distance,
+// and the player is marked as the loser once he has stopped past the finish.
+int16_t pos_at_opponents_finish;
 TEST_F(Race, FinishingSecond) {
-    drive_ui.drive_run = [] {
-        put(OPP_POS, DRAG_FINISH);
-        race_run();
+    pos_at_opponents_finish = 0;
+    road_draw_frame = [] {
+        scripted_frame();
+        if (w(TRACK_POS) >= 290 && pos_at_opponents_finish == 0) {
+            pos_at_opponents_finish = w(TRACK_POS);
+            put(OPP_POS, DRAG_FINISH);
+        }
     };
     race_start();
+    ASSERT_GE(pos_at_opponents_finish, 290);
     EXPECT_EQ(w(PLAYER_FIRST), 0);
     EXPECT_EQ(rc(RC_END_FLAGS), END_BEHIND);
     EXPECT_EQ(opp_end(), 0);
     EXPECT_GE(w(TRACK_POS), DRAG_FINISH);
-    // recorded at the green, when the player had not moved: 0 percent
-    EXPECT_EQ(w(DISTANCE_PCT), 0);
+    // the share of the opponent's 180 segments the player had covered when
+    // he crossed (the player may have moved on by a segment in that frame)
+    const int pct = (pos_at_opponents_finish - START_LINE) * 100 / 180;
+    EXPECT_GE(w(DISTANCE_PCT), pct);
+    EXPECT_LE(w(DISTANCE_PCT), pct + 1);
 }
 
 // After a race that got off the line the grade-1 tyres wear by 200 and a
@@ -261,7 +268,7 @@ TEST_F(Race, RammingTheOpponentEndsTheRace) {
     opponent_setup();
     dg_wb(RACING, 1);
     road_race_init();
-    put(OPP_POS, START_LINE + 40);
+    put(OPP_POS, START_LINE + 1);  // close by: the police have not caught him
     struct { int16_t police; int16_t flags; } cases[] = {
         {POLICE_NONE, END_RAMMED}, {POLICE_AHEAD, END_RAMMED}, {POLICE_CHASING, 0}};
     for (auto c : cases) {

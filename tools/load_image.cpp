@@ -5,6 +5,7 @@
 
 #include "demo_graphics.h"
 #include "demo_pictures.h"
+#include "demo_race.h"
 #include "demo_input.h"
 #include "demo_platform.h"
 #include "demo_screen_pointer.h"

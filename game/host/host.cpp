@@ -164,7 +164,9 @@ void host_exit_setting(int status, const char* text) {
     exit(status);
 }
 
-const char* host_env(const char* name) { return SDL_getenv(name); }
+// The process's own environment as it is now (SDL's copy is taken once):
+// one thread reads it.
+const char* host_env(const char* name) { return SDL_getenv_unsafe(name); }
 
 void host_shutdown() {
     host_gamepad_close();
