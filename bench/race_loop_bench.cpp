@@ -1,6 +1,6 @@
 // A whole drag race with no drawing, on the demo image's racing tables: a
-// stock car driven by a script (gas from the green, shifting up above 5000
-// rpm) against the stock car of another model, from the grid until both
+// stock car driven by a script (gas from the green, shifting up above 4800
+// rpm, below where a shift under gas may break the gearbox) against the stock car of another model, from the grid until both
 // have stopped. The emulated time is what the race takes on the clock of
 // the game; the benchmark's time is what the host needs to simulate it.
 #include <benchmark/benchmark.h>
@@ -33,7 +33,7 @@ void driver() {
     if (dg_rw(GREEN_FLAG) == 0) return;
     dg_ww(GREEN_SHOWN, 1);
     dg_wb(IN_KEY_DY, 0xFF);
-    if (rc(RC_GEAR) == 0 || (rc(RC_RPM) > 5000 && rc(RC_GEAR) < race_top_gear(PLAYER_RACE_CAR)))
+    if (rc(RC_GEAR) == 0 || (rc(RC_RPM) > 4800 && rc(RC_GEAR) < race_top_gear(PLAYER_RACE_CAR)))
         shift_wish = 1;
 }
 
@@ -51,6 +51,9 @@ void models() {
 static void BM_DragRaceNoDrawing(benchmark::State& state) {
     test::graphics_start();
     models();
+    dg_ww(0x6C62, 7);  // random seeds
+    dg_ww(0x6C64, 11);
+    dg_ww(0x6C66, 13);
     track_build_all();
     road_draw_frame = driver;
     race_shift_dir = take_shift;
@@ -78,6 +81,11 @@ static void BM_DragRaceNoDrawing(benchmark::State& state) {
         host += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
         emulated += double(host_time().ticks_run - ticks0) / 72.8;
+        // a race that did not reach the finish measures nothing
+        if (dg_rsw(TRACK_POS) < DRAG_FINISH) {
+            state.SkipWithError("the player did not reach the finish");
+            break;
+        }
         car_free(car, false);
         races++;
         state.ResumeTiming();

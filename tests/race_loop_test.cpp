@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "gfx_support.h"
+#include "host/host.h"
 #include "host/mem.h"
+#include "host/modules.h"
 #include "modules/hooks_race.h"
 #include "modules/race_bob.h"
 #include "modules/race_drive.h"
@@ -329,6 +331,40 @@ TEST_F(Race, EscEndsATownDrive) {
     race_run();
     EXPECT_EQ(w(QUIT_REQUEST), 1);
     EXPECT_LT(w(TRACK_POS), 80);
+}
+
+// The registered race hook runs the physics step on every twelfth timer
+// tick of the race interrupt: a standing start in first gear with the gas
+// held gains 40 rpm a step below 2500 and 100 above, and the speed follows
+// the revs through first gear's factor of 100.
+TEST_F(Race, PhysicsRunsOnEveryTwelfthTickOfTheRace) {
+    modules_init();
+    race_shift_dir = take_shift;
+    phys_reset(PLAYER_RACE_CAR);
+    dg_wb(RACING, 1);
+    road_race_init();
+    rc_put(RC_GEAR, 1);
+    rc_put(RC_FACTOR, FACTORS[1]);
+    rc_put(RC_GEAR_CHANGED, 1);
+    for (int k = 0; k < 4; k++) rc_put(uint16_t(RC_BAND + 2 * k), rc(rc_band_word(1, 0, k)));
+    dg_wb(IN_KEY_DY, 0xFF);
+    race_isr_enter();
+    const uint32_t t0 = dg_rdw(TICK_COUNT);
+    // rpm after n steps from 1500: +40 until past 2500, then +100
+    int rpm = 1500, steps = 0;
+    while (dg_rdw(TICK_COUNT) - t0 < 12 * 40) {
+        host_busy_wait_ns(1000000);
+        const int now = int(dg_rdw(TICK_COUNT) - t0) / 12 + ((dg_rdw(TICK_COUNT) - t0) % 12 != 0);
+        while (steps < now) {
+            rpm += rpm <= 2500 ? 40 : rpm <= 4500 ? 100 : 20;
+            if (rpm > 5700) rpm = 5700;
+            steps++;
+        }
+    }
+    race_isr_leave();
+    EXPECT_EQ(rc(RC_TICKS), steps);
+    EXPECT_EQ(rc(RC_RPM), rpm);
+    EXPECT_EQ(rc(RC_SPEED), rpm / FACTORS[1]);
 }
 
 // --- the debug entry's settings ----------------------------------------------------
