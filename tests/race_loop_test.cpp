@@ -307,8 +307,7 @@ TEST_F(Race, TownDriveStopsAtTheDriveIn) {
     EXPECT_EQ(r, PHASE_WAITING);
     const int16_t pos = w(TRACK_POS);
     EXPECT_TRUE(((course_word(SCENERY_LEFT, pos) | course_word(SCENERY_RIGHT, pos)) & SC_POST) != 0) << pos;
-    EXPECT_GT(pos, 65);
-    EXPECT_LT(pos, 110);
+    EXPECT_EQ(pos, 108);  // the drive-in's mark
     EXPECT_GT(rc(RC_GEAR), 1);
     EXPECT_EQ(phases.front(), PHASE_NOT_STARTED);
 }
