@@ -254,3 +254,12 @@ INSTANTIATE_TEST_SUITE_P(Messages, LoaderBroken, ::testing::ValuesIn(BROKEN),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Every area of the demo builder puts its own tables; one that overwrote
+// another's bytes with different values would leave that area's code reading
+// the wrong data while its own tests, run on fixtures, still pass.
+TEST(DemoImage, NoAreaOverwritesAnotherAreasTables) {
+    const demo::load_image img = demo::demo_image();
+    EXPECT_TRUE(img.clashes.empty()) << img.clashes.front();
+    EXPECT_GT(img.area_names.size(), 5u);
+}

@@ -1,6 +1,7 @@
 // Load images of our own making; see load_image.h.
 #include "load_image.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "demo_cars.h"
@@ -36,8 +37,24 @@ static uint8_t* at(load_image& img, uint16_t dg_off) {
     return o < img.bytes.size() ? &img.bytes[o] : nullptr;
 }
 
+void begin_area(load_image& img, const std::string& name) {
+    img.area_names.push_back(name);
+    img.area = uint8_t(img.area_names.size() - 1);
+}
+
 void put_byte(load_image& img, uint16_t dg_off, uint8_t v) {
-    if (uint8_t* p = at(img, dg_off)) *p = v;
+    uint8_t* p = at(img, dg_off);
+    if (!p) return;
+    if (img.owner.size() != img.bytes.size()) img.owner.assign(img.bytes.size(), 0);
+    uint8_t& who = img.owner[size_t(p - img.bytes.data())];
+    if (who != 0 && who != img.area && *p != v && img.clashes.size() < 20) {
+        char at_text[16];
+        snprintf(at_text, sizeof at_text, "%04X", dg_off);
+        img.clashes.push_back(img.area_names[img.area] + " overwrote " + img.area_names[who] +
+                              " at DGROUP:" + at_text);
+    }
+    who = img.area;
+    *p = v;
 }
 
 void put_word(load_image& img, uint16_t dg_off, uint16_t v) {
@@ -79,20 +96,31 @@ void put_switch_texts(load_image& img) {
 
 load_image demo_image() {
     load_image img = blank_image();
+    begin_area(img, "identity");
     put_identity(img);
     put_switch_texts(img);
     // A code segment ahead of the data with words of every kind, so the
     // packer meets literal runs as well as fills.
     for (uint32_t i = 0; i < 0x3000; i++) img.bytes[0x100 + i] = uint8_t((i * 37) ^ (i >> 5));
-    put_platform_tables(img);
-    put_sound_data(img);
-    put_graphics_tables(img);
-    put_picture_tables(img);
-    put_input_tables(img);
-    put_pointer_tables(img);
-    put_screen_tables(img);
-    put_car_tables(img);
-    put_race_tables(img);
+    // Each area of the game puts the tables its code reads.
+    static const struct {
+        const char* name;
+        void (*put)(load_image&);
+    } areas[] = {
+        {"platform", put_platform_tables},
+        {"sound", put_sound_data},
+        {"graphics", put_graphics_tables},
+        {"pictures", put_picture_tables},
+        {"input", put_input_tables},
+        {"pointer", put_pointer_tables},
+        {"screen", put_screen_tables},
+        {"cars", put_car_tables},
+        {"race", put_race_tables},
+    };
+    for (const auto& a : areas) {
+        begin_area(img, a.name);
+        a.put(img);
+    }
     return img;
 }
 

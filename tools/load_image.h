@@ -20,7 +20,18 @@ constexpr uint32_t DGROUP_IMAGE_OFFSET = uint32_t(DGROUP_REL_SEG) << 4;
 struct load_image {
     std::vector<uint8_t> bytes;     // IMAGE_BYTES
     std::vector<uint32_t> fixups;   // image offsets of segment words to relocate
+    // Which area wrote each byte through the writers below (0: none yet), so
+    // that two areas of the demo builder never overwrite each other's tables
+    // unnoticed: a different value written over another area's byte is
+    // recorded in clashes.
+    std::vector<uint8_t> owner;
+    uint8_t area = 0;
+    std::vector<std::string> area_names{""};
+    std::vector<std::string> clashes;
 };
+
+// Names the area whose tables the writers put from now on.
+void begin_area(load_image& img, const std::string& name);
 
 // An all-zero image of the right size, with nothing in it.
 load_image blank_image();
