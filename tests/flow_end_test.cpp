@@ -96,7 +96,7 @@ TEST_F(HallRanking, TheNewScoreGoesAfterEveryScoreNoHigher) {
 TEST_F(HallRanking, ScoresAreRightAlignedAndCountGameHours) {
     const struct {
         int16_t score, x;
-    } xs[] = {{7, 179}, {42, 173}, {999, 167}, {4200, 161}, {0, 161}, {-5, 179}};
+    } xs[] = {{7, 179}, {42, 173}, {999, 167}, {4200, 161}, {0, 161}, {-5, 185}};  // -5: the 16-bit product wraps at -50000
     for (const auto& c : xs) EXPECT_EQ(hall_score_x(c.score), c.x) << c.score;
 
     // three days, five hours and a bit played: 24 x 3 + 5 + 12
