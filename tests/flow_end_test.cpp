@@ -88,7 +88,9 @@ TEST_F(HallRanking, TheNewScoreGoesAfterEveryScoreNoHigher) {
         if (c.place >= 0) {
             const uint16_t e = uint16_t(HALL_ENTRIES + HALL_ENTRY * c.place);
             EXPECT_EQ(text_at(e), "Newcomer");
-            if (c.place > 0) EXPECT_EQ(text_at(uint16_t(e - HALL_ENTRY)), "Racer " + std::to_string(c.place - 1));
+            if (c.place > 0) {
+                EXPECT_EQ(text_at(uint16_t(e - HALL_ENTRY)), "Racer " + std::to_string(c.place - 1));
+            }
         }
     }
 }

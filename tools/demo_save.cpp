@@ -11,9 +11,10 @@ namespace demo {
 namespace {
 
 // The fifteen list lines of the slots: 16 bytes each in the message pool,
-// between the king's message and the gas station's.
-constexpr uint16_t SLOT_LINES_FIRST = 6300;
-constexpr uint16_t BLANK_NAME_MSG = 6270;
+// in a stretch no dialog's message uses (5300-5539), and the message that
+// asks for a name after them.
+constexpr uint16_t SLOT_LINES_FIRST = 5300;
+constexpr uint16_t BLANK_NAME_MSG = 5560;
 
 // A message of the pool: its box style, then its lines.
 void put_message(load_image& img, uint16_t number, uint8_t style, const std::string& line) {
