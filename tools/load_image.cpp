@@ -10,6 +10,7 @@
 #include "demo_race.h"
 #include "demo_input.h"
 #include "demo_platform.h"
+#include "demo_save.h"
 #include "demo_screen_pointer.h"
 #include "demo_screen.h"
 #include "demo_sound.h"
@@ -116,6 +117,7 @@ load_image demo_image() {
         {"screen", put_screen_tables},
         {"cars", put_car_tables},
         {"race", put_race_tables},
+        {"saves", put_save_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);

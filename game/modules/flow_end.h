@@ -1,0 +1,67 @@
+// The end of a game: the hall of fame screen, whose ten places rank the
+// players who beat the king by how few game hours they needed; the small
+// menu after a game (new game, load, quit); the king's ending in the
+// garage. The hall of fame's file is platform/lib.h's; this module owns
+// what its entries mean.
+#pragma once
+
+#include <cstdint>
+
+// --- data-segment places ------------------------------------------------------
+constexpr uint16_t GAME_END_FLAGS = 0x0282;  // bit 0x02: the king was beaten
+constexpr uint16_t LOCATION = 0x0284;        // 1 garage, 2 drive-in, 3 gas station
+constexpr uint16_t HALL_SCORE = 0x6C5E;      // game hours the game just ended took
+constexpr uint16_t HALL_ROW_Y = 0x4BCA;      // ten words: the y of each row
+constexpr uint16_t HALL_UNIT_TEXT = 0x4BDE;  // drawn after each score
+constexpr uint16_t HALL_SCHEME_8 = 0x4BE2, HALL_SCHEME_7 = 0x4BE8;  // five bytes each
+constexpr uint16_t HALL_NAME_EDIT = 0x9480;  // 16 bytes: the new entry's name
+constexpr uint16_t PICTURES_UNPARKED = 0x4F4C;
+constexpr uint16_t KING_PIC_LIST_A = 0x5318, KING_PIC_LIST_B = 0x5328;
+constexpr uint16_t KING_FRAME_FIRST = 0x526A, KING_FRAMES = 0x5270, KING_MOVES = 0x52E2;
+constexpr int KING_FRAME_COUNT = 19, KING_MOVE_COUNT = 9;
+constexpr uint16_t HALL_SCORE_FIELD = 16;  // the score's text in an entry
+constexpr int HALL_SCORE_CHARS = 6;        // the text's room before its terminator
+constexpr uint8_t END_KING_BEATEN = 0x02;
+
+constexpr int16_t PIC_HALL = 5, DLG_GAME_OVER = 41, GAME_OVER_QUIT = 4;
+constexpr int16_t HALL_NAME_X = 46, HALL_SCORE_X = 161, HALL_DIGIT_W = 6, HALL_UNIT_X = 191;
+constexpr int16_t HALL_WAIT_TICKS = 700;
+constexpr uint8_t HALL_SCHEME_A = 8, HALL_SCHEME_B = 7;
+constexpr uint16_t SCHEME_BYTES = 5;
+
+// The score of the game that just ended: 24 per day played, the hours of
+// the day, and 12.
+int16_t hall_score_now();
+// Enters player_name with HALL_SCORE in its place of the hall of fame:
+// after every entry of a score lower or equal; the place, or -1 when a
+// full hall has no place for it (the slowest entry is dropped otherwise).
+int16_t hall_rank();
+// The x a score is drawn at: right-aligned to four digit places.
+int16_t hall_score_x(int16_t score);
+
+// Shows the hall of fame; entered (the king was beaten) ranks the player
+// first and lets them edit their name, which is then written to the file.
+void hall_of_fame_screen(bool entered);
+// The menu after a game: dialog 41's result (4 quits).
+int16_t game_over_menu();
+
+// The dialog toolkit and the calendar are built elsewhere; these are the
+// places this module calls them through:
+//  - ui_menu: wired to ui_menu when the toolkit lands (default: -1)
+//  - text_input: wired to text_input (x, y, buffer, at most) when the
+//    toolkit lands (default: leaves the name as it is)
+//  - day_index, clock_hours: wired to day_index and clock_hm when the
+//    calendar lands (defaults work the elapsed game time out the same way)
+struct end_calls {
+    int16_t (*ui_menu)(int16_t dialog);
+    void (*text_input)(int16_t x, int16_t y, uint16_t buffer, int16_t max_chars);
+    int16_t (*day_index)();
+    int16_t (*clock_hours)();
+};
+extern end_calls end_ui;
+// The defaults of day_index and clock_hours: the elapsed game time (clock
+// ticks, the time offset, the game's start) in days of 6552 ticks, at most
+// 91, and the hour of the day, 0:00 after the season.
+int16_t elapsed_day_of_game();
+int16_t elapsed_hours_of_game();
+void end_ui_defaults();
