@@ -694,3 +694,77 @@ TEST_F(Ui, HooksAreRegisteredAtStartUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fatal message shows dialog 32 moved down, returns on the player's
+// answer and puts everything back.
+TEST_F(Ui, FatalMessageInItsDialog) {
+    mem_write(DGROUP_SEG, 0x4100, "Disk trouble", 13);
+    const int16_t y0 = ui_field(ui_record(FATAL_FIRST_RECORD), R_Y0);
+    const uint32_t draw = dg_rfar(DRAW_PAGE);
+    const uint16_t buffered = dg_rw(DOUBLE_BUFFERED);
+    script({{0.3, "1c"}});
+    EXPECT_EQ(fatal_message(0x4100), 1);
+    char got[48];
+    dg_text(FATAL_LABEL, got, sizeof got);
+    EXPECT_STREQ(got, "Disk trouble");
+    dg_text(FATAL_LINE2, got, sizeof got);
+    EXPECT_STREQ(got, "Press Enter to go on.");
+    EXPECT_EQ(ui_field(ui_record(FATAL_FIRST_RECORD), R_Y0), y0);
+    EXPECT_EQ(dg_rfar(DRAW_PAGE), draw);
+    EXPECT_EQ(dg_rw(DOUBLE_BUFFERED), buffered);
+    EXPECT_EQ(dg_rw(UI_DEPTH), 0);
+}
+
+TEST_F(Ui, HotspotsResetPopsAndForgetsTheClassifieds) {
+    ui_push(DLG_BUTTONS);
+    for (uint16_t i = 0; i < CLASSIFIEDS_STATE_BYTES; i++) dg_wb(uint16_t(CLASSIFIEDS_STATE + i), 0x55);
+    arena_alloc(100, 2);
+    hotspots_reset();
+    EXPECT_EQ(dg_rw(UI_DEPTH), 0);
+    EXPECT_EQ(dg_rw(UI_HOT_LIST), 0);
+    for (uint16_t i = 0; i < CLASSIFIEDS_STATE_BYTES; i++) EXPECT_EQ(dg_rb(uint16_t(CLASSIFIEDS_STATE + i)), 0);
+}
+
+// The demo image's own dialogs: chains that end, hotspot lists in order,
+// texts and key lists clear of the labels the toolkit writes, messages that
+// fit their boxes.
+TEST(DemoDialogs, AreWellFormed) {
+    test::graphics_start();
+    for (int16_t d = 0; d < (MSG_POOL - UI_ROOTS) / 2; d++) {
+        const uint16_t root = ui_root(d);
+        if (root == 0) continue;
+        std::vector<bool> seen(0x10000);
+        int n = 0;
+        for (uint16_t i = uint16_t(ui_field(ui_record(root), R_NEXT)); i != 0; i = uint16_t(ui_field(ui_record(i), R_NEXT))) {
+            ASSERT_FALSE(seen[i]) << "dialog " << d << " chain loops at " << i;
+            seen[i] = true;
+            ASSERT_LT(++n, UI_RECORD_COUNT);
+            const uint16_t r = ui_record(i);
+            const uint16_t t = uint16_t(ui_field(r, R_TEXT));
+            if (t != 0 && t < DLG_MESSAGE_LABEL - UI_TEXT_POOL) {
+                EXPECT_LT(UI_TEXT_POOL + t + mem_strlen(DGROUP_SEG, uint16_t(UI_TEXT_POOL + t)), 0x2800)
+                    << "dialog " << d << " record " << i;
+            }
+        }
+        int16_t last_x = -32768;
+        for (uint16_t r = ui_record(uint16_t(root + 1)); ui_field(r, R_KIND) > UK_NOTHING; r = uint16_t(r + UI_RECORD_BYTES)) {
+            EXPECT_GE(ui_field(r, R_X0), last_x) << "dialog " << d;
+            last_x = ui_field(r, R_X0);
+        }
+        const uint16_t keys = dg_rw(uint16_t(REMAP_LISTS + 2 * d));
+        if (keys >= 0x2800 && keys < DLG_MESSAGE_LABEL) {
+            uint16_t k = keys;
+            while (dg_rb(k) != 0) k = uint16_t(k + 2);
+            EXPECT_LT(k, DLG_MESSAGE_LABEL);
+        }
+    }
+    for (int16_t k = 1; k <= 3; k++) {
+        const uint16_t s = uint16_t(MSG_STYLES + MSG_STYLE_BYTES * k);
+        EXPECT_GT(dg_rsw(uint16_t(s + MS_WIDTH)), 0) << "style " << k;
+    }
+    test::graphics_stop();
+}
+
+}  // namespace
