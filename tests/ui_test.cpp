@@ -768,3 +768,43 @@ TEST(DemoDialogs, AreWellFormed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list whose root is not of kind 3 frames the selected row in the rows'
+// line colour and moves the frame with a click.
+TEST_F(Ui, FramedListMovesItsFrame) {
+    list_dialog(UK_ROOT);
+    entries(5);
+    auto framed_at = [](int row) {  // the frame's left edge beside a row
+        return test::video_pixel(VIEW, 39, 50 + 10 * row + 4);
+    };
+    script({{0.2, "c100.64"}, {0.5, "01"}});
+    EXPECT_EQ(list_box_run(DLG_LIST, 1, 0, LABELS, 0, 0), -1);
+    EXPECT_EQ(list_selected(), 2);
+    EXPECT_EQ(framed_at(1), 12);
+    EXPECT_NE(framed_at(0), 12);
+}
+
+// In a list with an editable field the first click selects an entry, a
+// second click on it copies its text into the field.
+TEST_F(Ui, EditableListCopiesOnTheSecondClick) {
+    list_dialog();
+    rec(318, UK_BUTTON, 3, text("Done"), -1, 200, 98, 260, 112, 339);
+    rec(339, UK_FIELD, 4, 0x7F0, 0, 40, 122, 190, 130, 0);
+    entries(5);
+    const uint16_t field = uint16_t(UI_TEXT_POOL + 0x7F0);
+    mem_write(DGROUP_SEG, field, "typed", 6);
+    char got[32];
+    script({{0.2, "c100.74"}, {0.5, "01"}});
+    list_box_run(DLG_LIST, 1, 0, LABELS, 0, 0);
+    dg_text(field, got, sizeof got);
+    EXPECT_STREQ(got, "typed");
+    EXPECT_EQ(list_selected(), 3);
+    script({{0.2, "c100.74"}, {0.6, "c100.74"}, {1.0, "01"}});
+    list_box_run(DLG_LIST, 1, 0, LABELS, 0, 0);
+    dg_text(field, got, sizeof got);
+    EXPECT_STREQ(got, "Entry 3");
+}
+
+}  // namespace
