@@ -218,6 +218,8 @@ TEST_F(Jobs, TyreChangeSwapsThePartsForTwoHours) {
 TEST_F(Jobs, CarHotspotsAreLaidOverTheCar) {
     // records 116.. hold codes 11, 13, 9, 10 but not 12
     const int16_t codes[5] = {11, 13, 9, 10, 77};
+    // none of the image's own garage records keeps its code
+    for (int i = 116; i <= 133; i++) dg_ww(uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * i + REC_CODE), 0);
     for (int i = 0; i < 5; i++) dg_ww(uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * (116 + i) + REC_CODE), uint16_t(codes[i]));
     static int sorted = 0;
     sorted = 0;

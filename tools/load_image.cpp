@@ -14,6 +14,7 @@
 #include "demo_screen_pointer.h"
 #include "demo_screen.h"
 #include "demo_sound.h"
+#include "demo_ui.h"
 
 namespace demo {
 
@@ -118,6 +119,7 @@ load_image demo_image() {
         {"cars", put_car_tables},
         {"race", put_race_tables},
         {"saves", put_save_tables},
+        {"ui", put_ui_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);

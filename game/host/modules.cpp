@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/mem.h"
 #include "modules/hooks_race.h"
+#include "modules/hooks_garage.h"
 #include "platform/kbd.h"
 
 modules_table modules;
@@ -35,6 +36,7 @@ void modules_init() {
     // order: flow_register_hooks (demo step), garage_register_hooks
     // (animation step, hotspot query, fatal message), race_register_hooks
     // (race step).
+    garage_register_hooks();
     race_register_hooks();
 }
 
