@@ -6,6 +6,7 @@
 #include "host/codeptr.h"
 #include "host/mem.h"
 #include "host/modules.h"
+#include "modules/ui_anim.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
 #include "modules/race_phys.h"
@@ -54,15 +55,15 @@ TEST_F(Registry, FullTableIsFatalButReplacingStillWorks) {
     EXPECT_EXIT(codeptr_register(0x10000, fn_a), ::testing::ExitedWithCode(3), "fatal: codeptr table full");
 }
 
-// The racing modules register their physics step; the other slots keep
-// their defaults until their modules register.
+// The racing modules register their physics step, the workshop its
+// animation step, hotspot query and fatal message; the demo slot keeps its
+// default until the flow registers.
 TEST(Modules, InitFillsEverySlotWithItsDefault) {
     modules = {};
     modules_init();
     EXPECT_EQ(modules.race_step, race_phys_step);
     EXPECT_EQ(modules.demo_step, nop);
-    EXPECT_EQ(modules.anim_step, nop_s16);
-    // the toolkit's registration has filled slots 3 and 4
+    EXPECT_EQ(modules.anim_step, anim_tick);
     EXPECT_EQ(modules.hotspot_query, hotspot_at);
     EXPECT_EQ(modules.fatal_message, fatal_message);
     EXPECT_EQ(modules.hotspot_query(100, 50), 0);

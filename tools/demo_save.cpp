@@ -31,7 +31,7 @@ void put_save_tables(load_image& img) {
         put_text(img, t, ":DURIRO#.SAV");
     // an empty slot shows a blank name field
     const std::string empty(SLOT_NAME_CHARS, '_');
-    put_text(img, EMPTY_SLOT_TEXT, empty);
+    put_text(img, EMPTY_SLOT_LABEL, empty);
     for (int n = 1; n <= SAVE_SLOTS; n++) {
         const uint16_t t = uint16_t(SLOT_LINES_FIRST + 16 * (n - 1));
         put_word(img, uint16_t(SLOT_TEXT + 2 * n), t);

@@ -248,7 +248,7 @@ const struct {
     {LIST_EMPTY_TEXT, ""},
     {LIST_EDIT_START, ""},     // typing into an empty slot starts from nothing
     {TEXT_BLANK, " "},
-    {EMPTY_SLOT_LABEL, "(empty)"},
+    // EMPTY_SLOT_LABEL is the save screen's (tools/demo_save.cpp)
     {FATAL_LINE2_FROM, "Press Enter to go on."},
     {FATAL_PREFIX, ""},
 };

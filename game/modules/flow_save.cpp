@@ -182,7 +182,7 @@ void save_slots_scan() {
             label_slot(n);
         } else {
             dg_wb(uint16_t(SAVE_PRESENT + n), 0);
-            fl_strcpy(slot_line(n), EMPTY_SLOT_TEXT);
+            fl_strcpy(slot_line(n), EMPTY_SLOT_LABEL);
         }
         dg_ww(uint16_t(LIST_TABLE + 2 * (n - 1)), dg_rw(uint16_t(SLOT_TEXT + 2 * n)));
     }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "modules/ui_list.h"
+
 // --- data-segment places ------------------------------------------------------
 // file name templates: drive letter, seven characters, the number's place,
 // the suffix from byte 8 (13 bytes each)
@@ -22,7 +24,7 @@ constexpr uint16_t SAVE_PATH = 0x94A0;        // the name is built here
 constexpr int SAVE_PATH_BYTES = 24;           // drive, 7, two digits, suffix and the end
 constexpr uint16_t SAVE_PRESENT = 0x4FC2;     // byte per slot 1..15: n when slot n is readable
 constexpr uint16_t SLOT_TEXT = 0x4FD2;        // word per slot 1..15: its list line's text number
-constexpr uint16_t EMPTY_SLOT_TEXT = 0x4607;  // the line of an empty slot
+// the line of an empty slot: EMPTY_SLOT_LABEL (ui_list.h)
 constexpr uint16_t SAVE_HEADER_BUF = 0x9400;  // the scan reads a player block here
 constexpr uint16_t SAVE_CAR_BUF = 0x9430, SAVE_PART_BUF = 0x9460;
 constexpr uint16_t TICKS_PLAYED = 0x9470;     // 32-bit: clock ticks played when saved

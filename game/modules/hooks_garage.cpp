@@ -3,13 +3,13 @@
 #include "modules/hooks_garage.h"
 
 #include "host/modules.h"
+#include "modules/ui_anim.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
 #include "platform/input.h"
 
 void garage_register_hooks() {
-    // slot 2, the queued animation call, is the animation engine's:
-    // modules.anim_step = anim_tick;  (wired when the animation engine lands)
+    modules.anim_step = anim_tick;  // slot 2: a queued animation step came due
     modules.hotspot_query = hotspot_at;
     modules.fatal_message = fatal_message;
     input_set_pointer_help(ui_pointer_help);
