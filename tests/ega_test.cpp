@@ -94,7 +94,7 @@ TEST_F(Compose, GoldenFrames) {
     const uint8_t custom[16] = {0x3F, 0x38, 0x07, 0x28, 0x10, 0x21, 0x0A, 0x14,
                                 0x00, 0x02, 0x3C, 0x1B, 0x33, 0x05, 0x16, 0x01};
     // every composition path the processor has gives the same frames
-    for (int path = EGA_COMPOSE_TABLES; path <= EGA_COMPOSE_AVX2; path++) {
+    for (int path = EGA_COMPOSE_TABLES; path <= EGA_COMPOSE_AVX512; path++) {
     if (ega_compose_path(path) != path) continue;
     for (const auto& c : cases) {
         SetUp();
@@ -107,7 +107,7 @@ TEST_F(Compose, GoldenFrames) {
         expect_frame(f, expected_frame(c.start, c.split, pal), std::string("compose_") + c.name + "_path" + std::to_string(path));
     }
     }
-    ega_compose_path(EGA_COMPOSE_AVX2);
+    ega_compose_path(EGA_COMPOSE_AVX512);
 }
 
 // The vector paths against the portable one on random planes: every
@@ -132,7 +132,7 @@ TEST_F(Compose, VectorPathsMatchThePortableOneOnEveryPaletteValue) {
         for (int r = 0; r < 16; r++) pal[r] = uint8_t(frame + 37 * r);  // each register meets every byte value
         const view& v = views[frame % std::size(views)];
         frame_t want(EGA_W * EGA_H);
-        for (int path = EGA_COMPOSE_TABLES; path <= EGA_COMPOSE_AVX2; path++) {
+        for (int path = EGA_COMPOSE_TABLES; path <= EGA_COMPOSE_AVX512; path++) {
             if (ega_compose_path(path) != path) continue;
             for (int r = 0; r < 16; r++) ega_set_palette_reg(r, pal[r]);
             ega_set_start(v.start);
@@ -152,7 +152,7 @@ TEST_F(Compose, VectorPathsMatchThePortableOneOnEveryPaletteValue) {
         }
         if (HasFailure()) break;
     }
-    ega_compose_path(EGA_COMPOSE_AVX2);
+    ega_compose_path(EGA_COMPOSE_AVX512);
     if (compared == 0) GTEST_SKIP() << "this processor has no vector path";
 }
 

@@ -2,7 +2,11 @@
 // to the split row and from video offset 0 below it, through the 16
 // palette registers into a 320 by 200 XRGB8888 frame. Every change to video
 // memory, the start address, the split or the palette marks the frame
-// dirty; a clean frame is not rebuilt.
+// dirty; a clean frame is not rebuilt. Composition is the host's hottest
+// loop, so it picks at start-up the widest way the processor has: byte
+// shuffles over whole runs of rows with AVX-512 or AVX2, 16 pixels per
+// step with SSSE3, and plain lookup tables everywhere else. All give the
+// same frame to the bit.
 #include "platform/ega.h"
 
 #include <cstring>
@@ -69,6 +73,10 @@ constexpr spread_table spread;
 #ifdef TQ_COMPOSE_SSSE3
 bool use_ssse3 = __builtin_cpu_supports("ssse3");
 bool use_avx2 = use_ssse3 && __builtin_cpu_supports("avx2");
+bool has_avx512() {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+}
+bool use_avx512 = use_avx2 && has_avx512();
 
 // The AVX2 path works on 16 byte positions (128 pixels) at a time and
 // never looks a plane byte up in a big table: each plane's 16 bytes go
@@ -103,9 +111,10 @@ __attribute__((target("avx2"))) inline void emit_four_positions(uint32_t* out, _
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 24), _mm256_unpackhi_epi16(bg_hi, r_hi));
 }
 
-// 16 byte positions from plane 0's byte at p (the other planes 64 KiB
-// apart) to 128 pixels.
-__attribute__((target("avx2"))) inline void compose_16_avx2(uint32_t* out, const uint8_t* p, const __m256i chan[3]) {
+// The colour indices of 16 byte positions from plane 0's byte at p (the
+// other planes 64 KiB apart): idx[i] holds positions 4i to 4i + 3 as
+// emit_four_positions takes them.
+__attribute__((target("avx2"))) inline void colour_indices_16(const uint8_t* p, __m256i idx[4]) {
     const __m256i nibble_shift = _mm256_setr_epi32(4, 4, 4, 4, 0, 0, 0, 0);
     const __m256i low4 = _mm256_set1_epi8(0x0F);
     __m256i nib[4];
@@ -122,10 +131,17 @@ __attribute__((target("avx2"))) inline void compose_16_avx2(uint32_t* out, const
     }
     __m256i a_lo = _mm256_unpacklo_epi8(px[0], px[1]), a_hi = _mm256_unpackhi_epi8(px[0], px[1]);
     __m256i b_lo = _mm256_unpacklo_epi8(px[2], px[3]), b_hi = _mm256_unpackhi_epi8(px[2], px[3]);
-    emit_four_positions(out, _mm256_unpacklo_epi16(a_lo, b_lo), chan);
-    emit_four_positions(out + 32, _mm256_unpackhi_epi16(a_lo, b_lo), chan);
-    emit_four_positions(out + 64, _mm256_unpacklo_epi16(a_hi, b_hi), chan);
-    emit_four_positions(out + 96, _mm256_unpackhi_epi16(a_hi, b_hi), chan);
+    idx[0] = _mm256_unpacklo_epi16(a_lo, b_lo);
+    idx[1] = _mm256_unpackhi_epi16(a_lo, b_lo);
+    idx[2] = _mm256_unpacklo_epi16(a_hi, b_hi);
+    idx[3] = _mm256_unpackhi_epi16(a_hi, b_hi);
+}
+
+// 16 byte positions from plane 0's byte at p to 128 pixels.
+__attribute__((target("avx2"))) inline void compose_16_avx2(uint32_t* out, const uint8_t* p, const __m256i chan[3]) {
+    __m256i idx[4];
+    colour_indices_16(p, idx);
+    for (int i = 0; i < 4; i++) emit_four_positions(out + 32 * i, idx[i], chan);
 }
 
 // count consecutive byte positions from video offset off (off + count
@@ -140,6 +156,45 @@ __attribute__((target("avx2"))) void compose_run_avx2(uint32_t* out, uint16_t of
     for (; c + 16 <= count; c += 16) compose_16_avx2(out + 8 * c, p + c, chan);
     if (c < count) compose_16_avx2(out + 8 * (count - 16), p + count - 16, chan);
 }
+
+// With AVX-512 (byte permutes) the 16 colours fit one register: each
+// index is spread to a dword by a byte permute and looked up whole with a
+// dword permute, 16 pixels at a time.
+struct spread_dword_table {
+    alignas(64) uint8_t v[2][64] = {};
+    constexpr spread_dword_table() {
+        for (int h = 0; h < 2; h++)
+            for (int d = 0; d < 16; d++) {
+                int pos = 2 * h + d / 8, px = d % 8;
+                for (int b = 0; b < 4; b++) v[h][4 * d + b] = uint8_t(16 * (px / 4) + 4 * pos + px % 4);
+            }
+    }
+};
+constexpr spread_dword_table spread_dword;
+
+#define TQ_AVX512 "avx2,avx512f,avx512bw,avx512vbmi"
+__attribute__((target(TQ_AVX512))) inline void compose_16_avx512(uint32_t* out, const uint8_t* p, __m512i colours,
+                                                                  const __m512i spread_idx[2]) {
+    __m256i idx[4];
+    colour_indices_16(p, idx);
+    for (int i = 0; i < 4; i++) {
+        __m512i f = _mm512_castsi256_si512(idx[i]);
+        for (int h = 0; h < 2; h++) {
+            __m512i d = _mm512_permutexvar_epi8(spread_idx[h], f);
+            _mm512_storeu_si512(out + 32 * i + 16 * h, _mm512_permutexvar_epi32(d, colours));
+        }
+    }
+}
+
+__attribute__((target(TQ_AVX512))) void compose_run_avx512(uint32_t* out, uint16_t off, int count, const uint32_t colours[16]) {
+    const __m512i pal = _mm512_loadu_si512(colours);
+    const __m512i spread_idx[2] = {_mm512_load_si512(spread_dword.v[0]), _mm512_load_si512(spread_dword.v[1])};
+    const uint8_t* p = planes + off;
+    int c = 0;
+    for (; c + 16 <= count; c += 16) compose_16_avx512(out + 8 * c, p + c, pal, spread_idx);
+    if (c < count) compose_16_avx512(out + 8 * (count - 16), p + count - 16, pal, spread_idx);
+}
+#undef TQ_AVX512
 
 // Sixteen pixels at a time: the colour indices of two byte positions in
 // one register, each colour channel looked up with a byte shuffle from the
@@ -199,7 +254,8 @@ void compose_runs_avx2(uint32_t* frame, const uint8_t channel[3][16], const uint
     auto run = [&](uint16_t off, int count) {
         while (count > 0) {
             int piece = count < int(VGA_PLANE_SIZE - off) ? count : int(VGA_PLANE_SIZE - off);
-            if (piece >= 16) compose_run_avx2(out, off, piece, channel);
+            if (piece >= 16 && use_avx512) compose_run_avx512(out, off, piece, colours);
+            else if (piece >= 16) compose_run_avx2(out, off, piece, channel);
             else
                 for (int c = 0; c < piece; c++) compose_position(out + 8 * c, uint16_t(off + c), colours);
             out += 8 * piece;
@@ -299,7 +355,8 @@ int ega_compose_path(int widest) {
 #ifdef TQ_COMPOSE_SSSE3
     use_ssse3 = widest >= EGA_COMPOSE_SSSE3 && __builtin_cpu_supports("ssse3");
     use_avx2 = use_ssse3 && widest >= EGA_COMPOSE_AVX2 && __builtin_cpu_supports("avx2");
-    return use_avx2 ? EGA_COMPOSE_AVX2 : use_ssse3 ? EGA_COMPOSE_SSSE3 : EGA_COMPOSE_TABLES;
+    use_avx512 = use_avx2 && widest >= EGA_COMPOSE_AVX512 && has_avx512();
+    return use_avx512 ? EGA_COMPOSE_AVX512 : use_avx2 ? EGA_COMPOSE_AVX2 : use_ssse3 ? EGA_COMPOSE_SSSE3 : EGA_COMPOSE_TABLES;
 #else
     (void)widest;
     return EGA_COMPOSE_TABLES;
