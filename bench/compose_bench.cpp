@@ -36,6 +36,19 @@ void BM_compose_full(benchmark::State& state) {
 }
 BENCHMARK(BM_compose_full);
 
+// The same on each composition path the processor has (0 tables, 1 SSSE3,
+// 2 AVX2, 3 AVX-512).
+void BM_compose_path(benchmark::State& state) {
+    if (ega_compose_path(int(state.range(0))) != state.range(0)) {
+        state.SkipWithError("path not available on this processor");
+        ega_compose_path(EGA_COMPOSE_AVX512);
+        return;
+    }
+    BM_compose_full(state);
+    ega_compose_path(EGA_COMPOSE_AVX512);
+}
+BENCHMARK(BM_compose_path)->DenseRange(EGA_COMPOSE_TABLES, EGA_COMPOSE_AVX512);
+
 void BM_memcpy_frame(benchmark::State& state) {
     std::vector<uint32_t> src(EGA_W * EGA_H, 0x00AA5500), dst(EGA_W * EGA_H);
     for (auto _ : state) {

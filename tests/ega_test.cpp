@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ TEST_F(Compose, GoldenFrames) {
     const uint8_t custom[16] = {0x3F, 0x38, 0x07, 0x28, 0x10, 0x21, 0x0A, 0x14,
                                 0x00, 0x02, 0x3C, 0x1B, 0x33, 0x05, 0x16, 0x01};
     // every composition path the processor has gives the same frames
-    for (int path = EGA_COMPOSE_TABLES; path <= EGA_COMPOSE_AVX2; path++) {
+    for (int path = EGA_COMPOSE_TABLES; path <= EGA_COMPOSE_AVX512; path++) {
     if (ega_compose_path(path) != path) continue;
     for (const auto& c : cases) {
         SetUp();
@@ -106,7 +107,53 @@ TEST_F(Compose, GoldenFrames) {
         expect_frame(f, expected_frame(c.start, c.split, pal), std::string("compose_") + c.name + "_path" + std::to_string(path));
     }
     }
-    ega_compose_path(EGA_COMPOSE_AVX2);
+    ega_compose_path(EGA_COMPOSE_AVX512);
+}
+
+// The vector paths against the portable one on random planes: every
+// register takes every 6-bit value (and the unused top bits) over the
+// frames, and the start addresses cut the first run of offsets where it
+// wraps at 0x10000 into pieces of every kind (none, shorter than a vector
+// block, a block and one byte, several blocks).
+TEST_F(Compose, VectorPathsMatchThePortableOneOnEveryPaletteValue) {
+    struct view {
+        uint16_t start;
+        int split;
+    };
+    const view views[] = {{0x0000, 200}, {0xFFF8, 200}, {0xFFEF, 120}, {0xFFE0, 3},   {0xFF00, 1},
+                          {0x1235, 37},  {0x8001, 0},   {0xE0C1, 199}, {0xFFFF, 150}, {0xC1C0, 200}, {0xFFF1, 100}};
+    uint32_t s = 99;
+    auto rnd = [&s] { return s = s * 1103515245u + 12345u, uint8_t(s >> 16); };
+    for (int p = 0; p < 4; p++)
+        for (uint32_t i = 0; i < VGA_PLANE_SIZE; i++) ega_plane(p)[i] = rnd();
+    int compared = 0;
+    for (int frame = 0; frame < 256; frame++) {
+        uint8_t pal[16];
+        for (int r = 0; r < 16; r++) pal[r] = uint8_t(frame + 37 * r);  // each register meets every byte value
+        const view& v = views[frame % std::size(views)];
+        frame_t want(EGA_W * EGA_H);
+        for (int path = EGA_COMPOSE_TABLES; path <= EGA_COMPOSE_AVX512; path++) {
+            if (ega_compose_path(path) != path) continue;
+            for (int r = 0; r < 16; r++) ega_set_palette_reg(r, pal[r]);
+            ega_set_start(v.start);
+            ega_set_line_compare(v.split);
+            ega_touch();
+            frame_t f(EGA_W * EGA_H, 0xDEADBEEF);
+            ASSERT_TRUE(compose(f.data()));
+            if (path == EGA_COMPOSE_TABLES) {
+                want = f;
+                continue;
+            }
+            compared++;
+            if (f != want) {
+                expect_frame(f, want, "compose_vector_path" + std::to_string(path) + "_frame" + std::to_string(frame));
+                break;
+            }
+        }
+        if (HasFailure()) break;
+    }
+    ega_compose_path(EGA_COMPOSE_AVX512);
+    if (compared == 0) GTEST_SKIP() << "this processor has no vector path";
 }
 
 TEST_F(Compose, StartAddressWrapsWithinTheFirstRow) {

@@ -2,7 +2,11 @@
 // to the split row and from video offset 0 below it, through the 16
 // palette registers into a 320 by 200 XRGB8888 frame. Every change to video
 // memory, the start address, the split or the palette marks the frame
-// dirty; a clean frame is not rebuilt.
+// dirty; a clean frame is not rebuilt. Composition is the host's hottest
+// loop, so it picks at start-up the widest way the processor has: byte
+// shuffles over whole runs of rows with AVX-512 or AVX2, 16 pixels per
+// step with SSSE3, and plain lookup tables everywhere else. All give the
+// same frame to the bit.
 #include "platform/ega.h"
 
 #include <cstring>
@@ -69,42 +73,128 @@ constexpr spread_table spread;
 #ifdef TQ_COMPOSE_SSSE3
 bool use_ssse3 = __builtin_cpu_supports("ssse3");
 bool use_avx2 = use_ssse3 && __builtin_cpu_supports("avx2");
+bool has_avx512() {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+}
+bool use_avx512 = use_avx2 && has_avx512();
 
-// plane_dwords[p][b]: pixel j of plane byte b as dword j, holding the
-// plane's colour bit: planes 0 to 2 in bits 0 to 2 (the index of an
-// 8-entry permute), plane 3 in the sign bit (which of two halves).
-struct plane_dword_table {
-    alignas(32) uint32_t v[4][256][8] = {};
-    constexpr plane_dword_table() {
-        for (int p = 0; p < 4; p++)
-            for (int b = 0; b < 256; b++)
-                for (int j = 0; j < 8; j++)
-                    if (b >> (7 - j) & 1) v[p][b][j] = p < 3 ? 1u << p : 0x80000000u;
+// The AVX2 path works on 16 byte positions (128 pixels) at a time and
+// never looks a plane byte up in a big table: each plane's 16 bytes go
+// into both halves of a register, the high nibbles (pixels 0-3 of each
+// byte) in the low half and the low nibbles (pixels 4-7) in the high half.
+// A byte shuffle through nibble_bit[t][p] turns a nibble into plane p's
+// colour bit of its pixel t, so four shuffles ORed give pixel t's colour
+// index for all 16 positions (and pixel t + 4 in the other half). Two
+// rounds of unpacking put the indices in screen order, and three more
+// shuffles through the frame's channel tables give blue, green and red.
+struct nibble_bit_table {
+    alignas(32) uint8_t v[4][4][32] = {};
+    constexpr nibble_bit_table() {
+        for (int t = 0; t < 4; t++)
+            for (int p = 0; p < 4; p++)
+                for (int n = 0; n < 32; n++) v[t][p][n] = uint8_t(((n & 15) >> (3 - t) & 1) << p);
     }
 };
-constexpr plane_dword_table plane_dwords;
+constexpr nibble_bit_table nibble_bit;
 
-// Eight pixels per byte position: the four planes' dwords ORed give each
-// pixel's colour index, two 8-entry permutes and a blend on bit 3 give
-// its colour.
-__attribute__((target("avx2"))) void compose_row_avx2(uint32_t* out, uint16_t off, const uint32_t colours[16]) {
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + 8));
-    const uint8_t* p0 = planes + off;
-    const uint8_t* p1 = p0 + VGA_PLANE_SIZE;
-    const uint8_t* p2 = p0 + 2 * VGA_PLANE_SIZE;
-    const uint8_t* p3 = p0 + 3 * VGA_PLANE_SIZE;
-#define TQ_PLANE_ROW(p, b) _mm256_load_si256(reinterpret_cast<const __m256i*>(plane_dwords.v[p][b]))
-    for (int c = 0; c < EGA_ROW_BYTES; c++, out += 8) {
-        __m256i idx = _mm256_or_si256(_mm256_or_si256(TQ_PLANE_ROW(0, p0[c]), TQ_PLANE_ROW(1, p1[c])),
-                                      _mm256_or_si256(TQ_PLANE_ROW(2, p2[c]), TQ_PLANE_ROW(3, p3[c])));
-        __m256 a = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(lo, idx));
-        __m256 b = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(hi, idx));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            _mm256_castps_si256(_mm256_blendv_ps(a, b, _mm256_castsi256_ps(idx))));
-    }
-#undef TQ_PLANE_ROW
+// 32 colour indices, laid out as [pixels 0-3 of positions k..k+3 | pixels
+// 4-7 of the same positions], to eight XRGB8888 pixels per position.
+__attribute__((target("avx2"))) inline void emit_four_positions(uint32_t* out, __m256i idx, const __m256i chan[3]) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i bl = _mm256_shuffle_epi8(chan[0], idx), gr = _mm256_shuffle_epi8(chan[1], idx);
+    __m256i rd = _mm256_shuffle_epi8(chan[2], idx);
+    __m256i bg_lo = _mm256_unpacklo_epi8(bl, gr), bg_hi = _mm256_unpackhi_epi8(bl, gr);
+    __m256i r_lo = _mm256_unpacklo_epi8(rd, zero), r_hi = _mm256_unpackhi_epi8(rd, zero);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_unpacklo_epi16(bg_lo, r_lo));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8), _mm256_unpackhi_epi16(bg_lo, r_lo));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_unpacklo_epi16(bg_hi, r_hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 24), _mm256_unpackhi_epi16(bg_hi, r_hi));
 }
+
+// The colour indices of 16 byte positions from plane 0's byte at p (the
+// other planes 64 KiB apart): idx[i] holds positions 4i to 4i + 3 as
+// emit_four_positions takes them.
+__attribute__((target("avx2"))) inline void colour_indices_16(const uint8_t* p, __m256i idx[4]) {
+    const __m256i nibble_shift = _mm256_setr_epi32(4, 4, 4, 4, 0, 0, 0, 0);
+    const __m256i low4 = _mm256_set1_epi8(0x0F);
+    __m256i nib[4];
+    for (int q = 0; q < 4; q++) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q * VGA_PLANE_SIZE));
+        nib[q] = _mm256_and_si256(_mm256_srlv_epi32(_mm256_broadcastsi128_si256(x), nibble_shift), low4);
+    }
+    __m256i px[4];  // px[t]: pixel t of each position | pixel t + 4
+    for (int t = 0; t < 4; t++) {
+#define TQ_NIBBLE_BIT(q) _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(nibble_bit.v[t][q])), nib[q])
+        px[t] = _mm256_or_si256(_mm256_or_si256(TQ_NIBBLE_BIT(0), TQ_NIBBLE_BIT(1)),
+                                _mm256_or_si256(TQ_NIBBLE_BIT(2), TQ_NIBBLE_BIT(3)));
+#undef TQ_NIBBLE_BIT
+    }
+    __m256i a_lo = _mm256_unpacklo_epi8(px[0], px[1]), a_hi = _mm256_unpackhi_epi8(px[0], px[1]);
+    __m256i b_lo = _mm256_unpacklo_epi8(px[2], px[3]), b_hi = _mm256_unpackhi_epi8(px[2], px[3]);
+    idx[0] = _mm256_unpacklo_epi16(a_lo, b_lo);
+    idx[1] = _mm256_unpackhi_epi16(a_lo, b_lo);
+    idx[2] = _mm256_unpacklo_epi16(a_hi, b_hi);
+    idx[3] = _mm256_unpackhi_epi16(a_hi, b_hi);
+}
+
+// 16 byte positions from plane 0's byte at p to 128 pixels.
+__attribute__((target("avx2"))) inline void compose_16_avx2(uint32_t* out, const uint8_t* p, const __m256i chan[3]) {
+    __m256i idx[4];
+    colour_indices_16(p, idx);
+    for (int i = 0; i < 4; i++) emit_four_positions(out + 32 * i, idx[i], chan);
+}
+
+// count consecutive byte positions from video offset off (off + count
+// stays within the plane, count at least 16). A tail shorter than 16 is
+// done by composing the last 16 positions again.
+__attribute__((target("avx2"))) void compose_run_avx2(uint32_t* out, uint16_t off, int count, const uint8_t channel[3][16]) {
+    __m256i chan[3];
+    for (int ch = 0; ch < 3; ch++)
+        chan[ch] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(channel[ch])));
+    const uint8_t* p = planes + off;
+    int c = 0;
+    for (; c + 16 <= count; c += 16) compose_16_avx2(out + 8 * c, p + c, chan);
+    if (c < count) compose_16_avx2(out + 8 * (count - 16), p + count - 16, chan);
+}
+
+// With AVX-512 (byte permutes) the 16 colours fit one register: each
+// index is spread to a dword by a byte permute and looked up whole with a
+// dword permute, 16 pixels at a time.
+struct spread_dword_table {
+    alignas(64) uint8_t v[2][64] = {};
+    constexpr spread_dword_table() {
+        for (int h = 0; h < 2; h++)
+            for (int d = 0; d < 16; d++) {
+                int pos = 2 * h + d / 8, px = d % 8;
+                for (int b = 0; b < 4; b++) v[h][4 * d + b] = uint8_t(16 * (px / 4) + 4 * pos + px % 4);
+            }
+    }
+};
+constexpr spread_dword_table spread_dword;
+
+#define TQ_AVX512 "avx2,avx512f,avx512bw,avx512vbmi"
+__attribute__((target(TQ_AVX512))) inline void compose_16_avx512(uint32_t* out, const uint8_t* p, __m512i colours,
+                                                                  const __m512i spread_idx[2]) {
+    __m256i idx[4];
+    colour_indices_16(p, idx);
+    for (int i = 0; i < 4; i++) {
+        __m512i f = _mm512_castsi256_si512(idx[i]);
+        for (int h = 0; h < 2; h++) {
+            __m512i d = _mm512_permutexvar_epi8(spread_idx[h], f);
+            _mm512_storeu_si512(out + 32 * i + 16 * h, _mm512_permutexvar_epi32(d, colours));
+        }
+    }
+}
+
+__attribute__((target(TQ_AVX512))) void compose_run_avx512(uint32_t* out, uint16_t off, int count, const uint32_t colours[16]) {
+    const __m512i pal = _mm512_loadu_si512(colours);
+    const __m512i spread_idx[2] = {_mm512_load_si512(spread_dword.v[0]), _mm512_load_si512(spread_dword.v[1])};
+    const uint8_t* p = planes + off;
+    int c = 0;
+    for (; c + 16 <= count; c += 16) compose_16_avx512(out + 8 * c, p + c, pal, spread_idx);
+    if (c < count) compose_16_avx512(out + 8 * (count - 16), p + count - 16, pal, spread_idx);
+}
+#undef TQ_AVX512
 
 // Sixteen pixels at a time: the colour indices of two byte positions in
 // one register, each colour channel looked up with a byte shuffle from the
@@ -145,6 +235,39 @@ void compose_row(uint32_t* out, uint16_t off, const uint64_t pairs[256]) {
     for (int c = 0; c < EGA_ROW_BYTES; c++, off++) compose_byte(out + 8 * c, p0[off], p1[off], p2[off], p3[off], pairs);
 }
 
+#ifdef TQ_COMPOSE_SSSE3
+// The eight pixels of the byte position at off, one bit at a time: only
+// for the few positions of a run cut short where the offsets wrap.
+void compose_position(uint32_t* out, uint16_t off, const uint32_t colours[16]) {
+    for (int j = 0; j < 8; j++) {
+        int index = 0;
+        for (int p = 0; p < 4; p++) index |= (planes[p * VGA_PLANE_SIZE + off] >> (7 - j) & 1) << p;
+        out[j] = colours[index];
+    }
+}
+
+// Consecutive rows are consecutive video offsets, so the frame is two runs
+// of byte positions: the rows above the split from the start address and
+// the rows below it from offset 0. A run is cut where it wraps at 0x10000.
+void compose_runs_avx2(uint32_t* frame, const uint8_t channel[3][16], const uint32_t colours[16]) {
+    uint32_t* out = frame;
+    auto run = [&](uint16_t off, int count) {
+        while (count > 0) {
+            int piece = count < int(VGA_PLANE_SIZE - off) ? count : int(VGA_PLANE_SIZE - off);
+            if (piece >= 16 && use_avx512) compose_run_avx512(out, off, piece, colours);
+            else if (piece >= 16) compose_run_avx2(out, off, piece, channel);
+            else
+                for (int c = 0; c < piece; c++) compose_position(out + 8 * c, uint16_t(off + c), colours);
+            out += 8 * piece;
+            off = uint16_t(off + piece);
+            count -= piece;
+        }
+    };
+    run(start_addr, EGA_ROW_BYTES * line_compare);
+    run(0, EGA_ROW_BYTES * (EGA_H - line_compare));
+}
+#endif
+
 }  // namespace
 
 void ega_init() {
@@ -174,6 +297,10 @@ bool compose(uint32_t* frame) {
         alignas(16) uint8_t channel[3][16];
         for (int k = 0; k < 16; k++)
             for (int ch = 0; ch < 3; ch++) channel[ch][k] = uint8_t(colours[k] >> (8 * ch));
+        if (use_avx2) {
+            compose_runs_avx2(frame, channel, colours);
+            return true;
+        }
         __m128i tab[3];
         for (int ch = 0; ch < 3; ch++) tab[ch] = _mm_load_si128(reinterpret_cast<const __m128i*>(channel[ch]));
         uint64_t pairs[256];
@@ -181,8 +308,7 @@ bool compose(uint32_t* frame) {
         for (int r = 0; r < EGA_H; r++) {
             uint16_t off = row_off(r);
             if (uint32_t(off) + EGA_ROW_BYTES <= VGA_PLANE_SIZE) {
-                if (use_avx2) compose_row_avx2(frame + r * EGA_W, off, colours);
-                else compose_row_ssse3(frame + r * EGA_W, off, tab);
+                compose_row_ssse3(frame + r * EGA_W, off, tab);
                 continue;
             }
             if (!pairs_built) {  // a row that wraps at 0x10000: the portable path
@@ -229,7 +355,8 @@ int ega_compose_path(int widest) {
 #ifdef TQ_COMPOSE_SSSE3
     use_ssse3 = widest >= EGA_COMPOSE_SSSE3 && __builtin_cpu_supports("ssse3");
     use_avx2 = use_ssse3 && widest >= EGA_COMPOSE_AVX2 && __builtin_cpu_supports("avx2");
-    return use_avx2 ? EGA_COMPOSE_AVX2 : use_ssse3 ? EGA_COMPOSE_SSSE3 : EGA_COMPOSE_TABLES;
+    use_avx512 = use_avx2 && widest >= EGA_COMPOSE_AVX512 && has_avx512();
+    return use_avx512 ? EGA_COMPOSE_AVX512 : use_avx2 ? EGA_COMPOSE_AVX2 : use_ssse3 ? EGA_COMPOSE_SSSE3 : EGA_COMPOSE_TABLES;
 #else
     (void)widest;
     return EGA_COMPOSE_TABLES;

@@ -27,6 +27,6 @@ uint8_t ega_get_palette_reg(int reg);
 uint16_t ega_get_start();
 // Composition uses the widest of these paths the processor has, at most
 // widest (tests compare them all); returns the path now in use.
-constexpr int EGA_COMPOSE_TABLES = 0, EGA_COMPOSE_SSSE3 = 1, EGA_COMPOSE_AVX2 = 2;
+constexpr int EGA_COMPOSE_TABLES = 0, EGA_COMPOSE_SSSE3 = 1, EGA_COMPOSE_AVX2 = 2, EGA_COMPOSE_AVX512 = 3;
 int ega_compose_path(int widest);
 int ega_get_line_compare();

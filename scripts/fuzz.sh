@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Fuzzes the parsers of the player's files and inputs with libFuzzer: the
+# program loader, the picture archives, the picture decoder, HOT_DATA, the
+# hall-of-fame file and the --keys / TQ_KEYS texts. Builds the targets with
+# clang in build-fuzz (AddressSanitizer and UndefinedBehaviorSanitizer),
+# makes seed inputs from a fresh demo folder, then runs each target for the
+# given time.
+#   scripts/fuzz.sh            30 seconds a target
+#   scripts/fuzz.sh 600        ten minutes a target
+#   scripts/fuzz.sh 60 keys    one target
+# The corpora grow in build-fuzz/fuzz-corpus/; an input that crashes or
+# hangs a target is kept in build-fuzz/fuzz-artifacts/ and the script ends
+# with status 1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(loader lib pic_unpack hot_data hall keys)
+out=build-fuzz
+
+if [ ! -f $out/build.ninja ]; then
+  cmake -S . -B $out -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTQ_FUZZ=ON -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_LAUNCHER=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build $out -j "$(nproc)" --target tq-make-demo $(printf 'fuzz_%s ' "${targets[@]}")
+
+# --- seed inputs from the demo folder ---------------------------------------
+seeds=$out/fuzz-seeds
+rm -rf "$seeds"
+mkdir -p "$seeds"/{loader,lib,pic_unpack,hot_data,hall,keys}
+demo=$(mktemp -d)
+trap 'rm -rf "$demo"' EXIT
+$out/tools/tq-make-demo "$demo" > /dev/null
+cp "$demo/TQ.EXE" "$seeds/loader/demo"
+# the first byte of a lib input picks the archive (bit 0) and the pictures
+{ printf '\x00'; cat "$demo/LIB1"; } > "$seeds/lib/lib1"
+{ printf '\x01'; cat "$demo/LIB2"; } > "$seeds/lib/lib2"
+{ printf '\x06'; head -c 4000 "$demo/LIB1"; } > "$seeds/lib/lib1_short"
+# decoder: 16 code bytes, capacity, destination, then packed bytes
+codes='\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10'
+{ printf "$codes"'\xff\xff\x00'; tail -c +3000 "$demo/LIB1" | head -c 6000; } > "$seeds/pic_unpack/records"
+{ printf "$codes"'\x40\x1f\x01'; printf '\x00\x10\xff\x20\x01\x02\x41\x42\x00'; } > "$seeds/pic_unpack/runs_video"
+cp "$demo/HOT_DATA" "$seeds/hot_data/demo"
+head -c 100 "$demo/HOT_DATA" > "$seeds/hot_data/short"
+# hall of fame: a count, then 23-byte entries (16 name, 7 value) with the
+# top bit set over every byte
+entry() {  # name value
+  local raw
+  raw=$(printf '%-16.16s%-7.7s' "$1" "$2" | tr ' ' '\000' | od -An -tx1 -v)
+  for b in $raw; do printf "\\x$(printf '%02x' $((0x$b | 0x80)))"; done
+}
+{ printf '\x03\x00'; entry "Dusty Vance" 98210; entry "Maggie Kerr" 51000; entry Ozzie 750; } > "$seeds/hall/three"
+{ printf '\x0a\x00'; for i in 0 1 2 3 4 5 6 7 8 9; do entry "Racer $i" "$i$i$i"; done; } > "$seeds/hall/ten"
+# keys: the bindings, a newline, then a script
+printf 'gas=0x48,brake=0x50,steer_left=0x4b,steer_right=0x4d\n1:1c,2.5:c120.80,4:39' > "$seeds/keys/readme"
+printf 'shift=0x11d,gear_up=30,sound=017\n0:1d+2e,0.1:e048p,0.2:e048r,0.3:lp,0.4:lr,0.5:m10.20,1:C5.5,1.5:r' > "$seeds/keys/all_actions"
+
+# --- the runs ---------------------------------------------------------------
+failed=()
+for t in "${targets[@]}"; do
+  corpus=$out/fuzz-corpus/$t
+  artifacts=$out/fuzz-artifacts/$t/
+  mkdir -p "$corpus" "$artifacts"
+  echo "== fuzz_$t for ${seconds}s"
+  if ! ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=300000 -print_final_stats=1 -artifact_prefix="$artifacts" \
+      "$corpus" "$seeds/$t" 2>&1 | tail -n 40 > "$out/fuzz-$t.log"; then
+    :
+  fi
+  if ls "$artifacts" | grep -q .; then
+    failed+=("$t")
+    echo "   found: $(ls "$artifacts" | tr '\n' ' ') (log: $out/fuzz-$t.log)"
+  else
+    grep -E '^stat::number_of_executed_units|^#[0-9]+ *DONE' "$out/fuzz-$t.log" | tail -n 2 | sed 's/^/   /'
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "crashes or hangs in: ${failed[*]}"
+  exit 1
+fi
+echo "no crashes or hangs"
