@@ -3,6 +3,7 @@
 // demo_pictures.h.
 #include "demo_pictures.h"
 
+#include "demo_road.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
 #include "platform/lib.h"
@@ -83,6 +84,8 @@ const picture_size SIZES[] = {
 constexpr picture_size DEFAULT_SIZE = {0, 48, 32, 1};
 
 picture_size size_of(int16_t n) {
+    picture_size road = {n, 0, 0, 0};
+    if (road_picture_size(n, &road.width, &road.height, &road.mask_mode)) return road;
     for (const picture_size& s : SIZES)
         if (s.number == n) return s;
     picture_size s = DEFAULT_SIZE;
@@ -134,7 +137,7 @@ demo_picture demo_picture_by_number(int16_t n) {
     picture_size s = size_of(n);
     canvas c(s.width, s.height);
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
-        !draw_garage_picture(n, c))
+        !draw_garage_picture(n, c) && !draw_road_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }

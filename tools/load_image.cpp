@@ -7,6 +7,7 @@
 #include "demo_pictures.h"
 #include "demo_input.h"
 #include "demo_platform.h"
+#include "demo_road.h"
 #include "demo_screen_pointer.h"
 #include "demo_screen.h"
 #include "demo_sound.h"
@@ -89,6 +90,7 @@ load_image demo_image() {
     put_input_tables(img);
     put_pointer_tables(img);
     put_screen_tables(img);
+    put_road_tables(img);
     return img;
 }
 
