@@ -12,8 +12,12 @@
 namespace {
 
 struct Dash : ::testing::Test {
+    void (*frame_before)() = road_draw_frame;
     void SetUp() override { test::graphics_start(); }
-    void TearDown() override { test::graphics_stop(); }
+    void TearDown() override {
+        road_draw_frame = frame_before;  // the other tests drive without drawing
+        test::graphics_stop();
+    }
 };
 
 void set_gear(int16_t g) {

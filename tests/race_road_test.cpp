@@ -28,11 +28,15 @@
 namespace {
 
 struct RaceScreen : ::testing::Test {
+    void (*frame_before)() = road_draw_frame;
     void SetUp() override {
         test::graphics_start();
         road_test::race_screen_setup();
     }
-    void TearDown() override { test::graphics_stop(); }
+    void TearDown() override {
+        road_draw_frame = frame_before;  // the other tests drive without drawing
+        test::graphics_stop();
+    }
 };
 
 TEST_F(RaceScreen, DragGridShowsTheLightsAndTheRivalAlongside) {
