@@ -78,7 +78,25 @@ TEST_F(RaceScreen, FinishBannerOverTheDragStrip) {
     road_test::opponent_at(DRAG_FINISH - 30, 0, 2080);
     dg_ww(OPP_PASSING, POSE_BEHIND_FAR);
     road_frame();
+    // the bar across the road is in the banner colour (after the posts' lines)
+    int bar = 0;
+    for (int y = VIEW_TOP; y <= VIEW_BOTTOM; y++) bar += test::video_pixel(ega_get_start(), 160, y) == COL_BANNER;
+    EXPECT_GT(bar, 0);
     EXPECT_GOLDEN("road_finish", road_test::screen().data(), EGA_W, EGA_H);
+}
+
+// A town street: blocks of houses, pavements, the cross streets and the
+// banners over the road, on the drive to the drive-in.
+TEST(TownDrive, StreetOnTheWayToTheDriveIn) {
+    void (*frame_before)() = road_draw_frame;
+    test::graphics_start();
+    road_test::town_screen_setup(2);
+    EXPECT_EQ(dg_rsw(TRACK_POS), 65);
+    for (int i = 0; i < 6; i++) road_step();
+    EXPECT_EQ(dg_rsw(TRACK_POS), 68);
+    EXPECT_GOLDEN("road_town", road_test::screen().data(), EGA_W, EGA_H);
+    road_draw_frame = frame_before;
+    test::graphics_stop();
 }
 
 // --- the projection and the rows --------------------------------------------------------

@@ -111,6 +111,8 @@ void vline_clipped(int x, int y0, int y1, uint8_t colour) {
     y1 = std::min(y1, std::min(c.b, SCREEN_H - 1));
     if (y0 > y1) return;
     drv_line(int16_t(x), int16_t(y0), int16_t(x), int16_t(y1), colour);
+    // the driver's line leaves set/reset off; the spans that follow need it
+    ega_setreset_on();
 }
 
 // A masked sprite at (x, y), cut to the box: nothing when it lies outside.

@@ -68,6 +68,23 @@ inline void race_screen_setup(bool automatic = false) {
     road_race_init();
 }
 
+// A town drive to place loc (1 home, 2 the drive-in, 3 the gas station).
+inline void town_screen_setup(int16_t loc) {
+    dg_ww(RND_S1, 11);
+    dg_ww(RND_S2, 22);
+    dg_ww(RND_S3, 33);
+    track_build_all();
+    dg_wb(RACING, 0);
+    dg_ww(LOCATION, uint16_t(loc));
+    gfx_screen_mode(0);
+    gfx_screen_mode(3);
+    ega_set_split(99);
+    pic_blit_at(dash(), 1014, 0, 0);
+    road_load_graphics();
+    road_register();
+    road_race_init();
+}
+
 inline void opponent_at(int16_t pos, int16_t frac, int16_t x) {
     dg_ww(OPP_POS, uint16_t(pos));
     dg_ww(OPP_FRAC, uint16_t(frac));
