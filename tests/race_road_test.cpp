@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/mem.h"
+#include "host/modules.h"
+#include "modules/hooks_race.h"
 #include "modules/race_dash.h"
 #include "modules/race_drive.h"
 #include "modules/race_phys.h"
@@ -97,6 +99,22 @@ TEST(TownDrive, StreetOnTheWayToTheDriveIn) {
     EXPECT_GOLDEN("road_town", road_test::screen().data(), EGA_W, EGA_H);
     road_draw_frame = frame_before;
     test::graphics_stop();
+}
+
+// The race hooks install the road's drawing; a road state driven before
+// the graphics start draws nothing and does not wait.
+TEST(RoadRegistration, RaceHooksInstallTheRoadWhichWaitsForTheGraphics) {
+    void (*frame_before)() = road_draw_frame;
+    void (*step_before)() = modules.race_step;
+    memset(mem, 0, MEM_SIZE);
+    race_register_hooks();
+    EXPECT_EQ(road_draw_frame, &road_frame);
+    dg_ww(LOCATION, 2);
+    road_race_init();
+    EXPECT_EQ(dg_rsw(TRACK_POS), 65);
+    EXPECT_EQ(dg_rw(TICK_COUNT), 0);
+    road_draw_frame = frame_before;
+    modules.race_step = step_before;
 }
 
 // --- the projection and the rows --------------------------------------------------------

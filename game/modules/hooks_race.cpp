@@ -3,5 +3,9 @@
 
 #include "host/modules.h"
 #include "modules/race_phys.h"
+#include "modules/race_road.h"
 
-void race_register_hooks() { modules.race_step = race_phys_step; }
+void race_register_hooks() {
+    modules.race_step = race_phys_step;
+    road_register();
+}

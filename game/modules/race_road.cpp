@@ -741,6 +741,9 @@ void road_draw_view() {
 }
 
 void road_frame() {
+    // before the graphics start there is no driver to draw with: the road
+    // state can still be driven (and is, by its own tests)
+    if (dg_rb(GFX_STATE) == 0) return;
     const uint16_t start = dg_rw(TICK_COUNT);
     road_draw_view();
     show_page();
