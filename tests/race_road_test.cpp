@@ -23,6 +23,7 @@
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "platform/vga.h"
+#include "demo_road.h"
 #include "gfx_support.h"
 #include "golden.h"
 #include "road_fixture.h"
@@ -115,6 +116,30 @@ TEST(RoadRegistration, RaceHooksInstallTheRoadWhichWaitsForTheGraphics) {
     EXPECT_EQ(dg_rw(TICK_COUNT), 0);
     road_draw_frame = frame_before;
     modules.race_step = step_before;
+}
+
+// The demo's shapes: every size's spans fit the far area they are kept in,
+// and nearer sizes are never shorter than farther ones.
+TEST(RoadDemoShapes, SpansFitTheirAreaAndGrowWithNearness) {
+    uint32_t bytes = 0;
+    for (int16_t shape = SHAPE_OBJ_A; shape <= SHAPE_DOT; shape++) {
+        int last = 0;
+        for (int size = 0; size < (shape == SHAPE_DOT ? 1 : SHAPE_SIZES); size++) {
+            demo::span_list l;
+            ASSERT_TRUE(demo::road_shape_spans(shape, size, &l)) << shape;
+            ASSERT_GT(l.count, 0) << shape << " size " << size;
+            ASSERT_LE(l.count, SHAPE_SPANS_MAX) << shape;
+            int top = 127, bottom = -128;
+            for (int k = 0; k < l.count; k++) {
+                top = std::min<int>(top, int8_t(l.bytes[4 * k + 1]));
+                bottom = std::max<int>(bottom, int8_t(l.bytes[4 * k + 1]));
+            }
+            EXPECT_GE(bottom - top, last) << shape << " size " << size;
+            last = bottom - top;
+            bytes += uint32_t(l.count) * SPAN_BYTES;
+        }
+    }
+    EXPECT_LE((uint32_t(demo::ROAD_SPANS_REL_SEG) << 4) + bytes, 0x2E3E0u);
 }
 
 // --- the projection and the rows --------------------------------------------------------

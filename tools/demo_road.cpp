@@ -201,13 +201,24 @@ void spans_of(const shape_art& a, double scale, span_list* out) {
             x0 = end + 1;
         }
     };
+    // each scaled pixel covers a block of the drawing: its centre's colour,
+    // or any colour in the block, so thin posts and lines do not drop out
+    auto sample = [&](int x, int y) {
+        const int x0 = std::min(a.w - 1, int(x / scale)), x1 = std::min(a.w - 1, std::max(x0, int((x + 1) / scale) - 1));
+        const int y0 = std::min(a.h - 1, int(y / scale)), y1 = std::min(a.h - 1, std::max(y0, int((y + 1) / scale) - 1));
+        uint8_t centre = c.px[size_t(((y0 + y1) / 2) * a.w + (x0 + x1) / 2)];
+        if (centre != CLEAR) return centre;
+        for (int sy = y0; sy <= y1; sy++)
+            for (int sx = x0; sx <= x1; sx++)
+                if (c.px[size_t(sy * a.w + sx)] != CLEAR) return c.px[size_t(sy * a.w + sx)];
+        return CLEAR;
+    };
     for (int y = 0; y < h; y++) {
-        const int sy = std::min(a.h - 1, int(y / scale));
         int x = 0;
         while (x < w) {
-            const uint8_t col = c.px[size_t(sy * a.w + std::min(a.w - 1, int(x / scale)))];
+            const uint8_t col = sample(x, y);
             int e = x;
-            while (e + 1 < w && c.px[size_t(sy * a.w + std::min(a.w - 1, int((e + 1) / scale)))] == col) e++;
+            while (e + 1 < w && sample(e + 1, y) == col) e++;
             if (col != CLEAR) put(x, e, y, col);
             x = e + 1;
         }
