@@ -312,6 +312,7 @@ TEST_F(RaceScreen, HostileCourseDataNeverDrawsOutsideTheView) {
         dg_ww(OPP_X, uint16_t(next()));
         dg_ww(START_LIGHT_OFS, uint16_t(next()));
         for (int k = 0; k < ROWS_AHEAD; k++) dg_ww(uint16_t(STRIPE_WIDTH + 2 * k), uint16_t(next()));
+        dg_wb(RACING, uint8_t(round & 1));  // the town's drawing too
         road_draw_view();
         ASSERT_EQ(road_test::planes_except_race_page(), before) << "round " << round;
         ASSERT_EQ(road_test::race_page_outside_view(), outside) << "round " << round;

@@ -251,12 +251,14 @@ void quad_fill(uint8_t colour, int16_t y0, int16_t x0l, int16_t x0r, int16_t y1,
     int top = std::max<int>(y0, std::max(c.t, 0)), bottom = std::min<int>(y1, std::min(c.b, SCREEN_H - 1));
     if (top > bottom) return;
     // edges stepped in sixteenths of a pixel from the far row down
-    int rows = y1 - y0;
-    int32_t l = int32_t(x0l) * 16, r = int32_t(x0r) * 16;
-    int32_t dl = rows ? (int32_t(x1l - x0l) * 16) / rows : 0, dr = rows ? (int32_t(x1r - x0r) * 16) / rows : 0;
+    // (64-bit here: wild rows far above the view would overflow 32 bits)
+    const int64_t rows = int64_t(y1) - y0;
+    int64_t l = int64_t(x0l) * 16, r = int64_t(x0r) * 16;
+    const int64_t dl = rows ? (int64_t(x1l) - x0l) * 16 / rows : 0, dr = rows ? (int64_t(x1r) - x0r) * 16 / rows : 0;
     l += dl * (top - y0);
     r += dr * (top - y0);
-    for (int y = top; y <= bottom; y++, l += dl, r += dr) span(int(l >> 4), int(r >> 4), y, colour);
+    for (int y = top; y <= bottom; y++, l += dl, r += dr)
+        span(int(std::clamp<int64_t>(l >> 4, -32768, 32767)), int(std::clamp<int64_t>(r >> 4, -32768, 32767)), y, colour);
 }
 
 // A wall standing on the road between two rows: at x = xa its top and foot
@@ -269,11 +271,11 @@ void wall_fill(uint8_t colour, int xa, int ta, int ya, int xb, int tb, int yb) {
     }
     clip_box c = clip_now();
     int from = std::max(xa, std::max(c.l, 0)), to = std::min(xb, std::min(c.r, SCREEN_W - 1));
-    int n = xb - xa;
+    const int64_t n = int64_t(xb) - xa;
     for (int x = from; x <= to; x++) {
-        int t = n ? ta + (tb - ta) * (x - xa) / n : ta;
-        int y = n ? ya + (yb - ya) * (x - xa) / n : ya;
-        vline_clipped(x, t, y, colour);
+        int64_t t = n ? ta + (int64_t(tb) - ta) * (x - xa) / n : ta;
+        int64_t y = n ? ya + (int64_t(yb) - ya) * (x - xa) / n : ya;
+        vline_clipped(x, int(std::clamp<int64_t>(t, -32768, 32767)), int(std::clamp<int64_t>(y, -32768, 32767)), colour);
     }
 }
 
