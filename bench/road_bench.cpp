@@ -21,6 +21,7 @@ void start_race_screen() {
     started = true;
     test::graphics_start();
     road_test::race_screen_setup();
+    road_test::level(540, 660);
     road_test::bend_at(560, 3);
     road_test::place_player(566, 3, 2300, 18);
     road_test::opponent_at(570, 4, 2700);

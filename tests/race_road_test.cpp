@@ -57,6 +57,7 @@ TEST_F(RaceScreen, DragGridShowsTheLightsAndTheRivalAlongside) {
 }
 
 TEST_F(RaceScreen, RoadRaceOnABendWithRoadsideObjects) {
+    road_test::level(540, 660);
     road_test::bend_at(560, 3);
     road_test::place_player(566, 3, 2300, 18);
     // the rival some way ahead, in the right lane

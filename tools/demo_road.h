@@ -18,10 +18,14 @@ constexpr uint16_t ROAD_SPANS_REL_SEG = 0x2400;   // span lists, up to 0x2E3DF
 constexpr uint16_t NEEDLE_REL_SEG = 0x2300;       // the two needle tables
 
 // Picture numbers this area draws beyond the fixed ones.
+//   1001-1004  shifter gates (automatic, three-, four-speed) and knob
+//   1096-1098  steering wheel straight, turned left, turned right
+//   1104       the race's horizon; 1105-1107 the town's (places 1-3)
+//   1121-1136  the rivals' cars, four pictures for each of four sets
 constexpr int16_t PIC_SHIFT_AUTO = 1001, PIC_SHIFT_THREE = 1002, PIC_SHIFT_FOUR = 1003,
-                  PIC_SHIFT_KNOB = 1004, PIC_WHEEL = 1010, PIC_WHEEL_LEFT = 1011,
-                  PIC_WHEEL_RIGHT = 1012, PIC_DASH = 1014, PIC_CLOCK = 1240,
-                  PIC_OPP_FIRST = 1150, PIC_RACE_HORIZON = 1170, PIC_TOWN_HORIZON = 1171;
+                  PIC_SHIFT_KNOB = 1004, PIC_WHEEL = 1096, PIC_WHEEL_LEFT = 1097,
+                  PIC_WHEEL_RIGHT = 1098, PIC_DASH = 1014, PIC_CLOCK = 1240,
+                  PIC_OPP_FIRST = 1121, PIC_RACE_HORIZON = 1104, PIC_TOWN_HORIZON = 1105;
 constexpr int DEMO_OPP_SETS = 4;
 
 void put_road_tables(load_image& img);

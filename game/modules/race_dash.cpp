@@ -15,8 +15,12 @@
 #include "platform/lib.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
+#include "platform/screen_pointer.h"
 
 namespace {
+
+void frame_end_nothing() {}
+int16_t rc_word(uint16_t field) { return dg_rsw(uint16_t(PLAYER_RACE_CAR + field)); }
 
 void clock_zero(int16_t* h, int16_t* m) {
     *h = 0;
@@ -396,4 +400,77 @@ void gear_label(int16_t n) {
     dg_ww(STATUS_CLEAR, 1);
     status_print(dg_rsw(MONEY_X), far_ptr(DGROUP_SEG, text), GEAR_FIELD);
     dg_ww(STATUS_CLEAR, keep);
+}
+
+// --- the drive loop's calls -------------------------------------------------------------------
+
+namespace {
+
+// What the instruments show now, so a frame redraws only what moved.
+struct dash_shown {
+    int16_t speed, rpm, steer;
+};
+dash_shown shown;
+
+constexpr int16_t PIC_DASHBOARD = 1014, PIC_CLOCK_FACE = 1240;
+constexpr int16_t IDLE_RPM_SHOWN = 0;
+
+bool automatic_car() { return dg_rsw(uint16_t(PLAYER_RACE_CAR + RC_AUTOMATIC)) != 0; }
+
+}  // namespace
+
+void dash_screen_setup() {
+    gfx_screen_mode(3);
+    arena_reset();
+    drv_pal_black();
+    const uint32_t dash = dash_page();
+    pic_blit_at(dash, PIC_DASHBOARD, 0, page_y(DASH_TOP));
+    // the clock face over the tachometer
+    if (dg_rsw(AUTOMATIC_CAR)) pic_blit_at(dash, PIC_CLOCK_FACE, TACH_CX - 24, page_y(TACH_CY - 20));
+    road_load_graphics();
+    shifter_draw(automatic_car() ? 1 : 0, dg_rsw(uint16_t(PLAYER_RACE_CAR + RC_TOP_GEAR)));
+    shifter_knob(dash, dg_rw(SHIFT_RECORD));
+    wheel_load();
+    wheel_draw(0, KNOB_NOT_DRAWN, dash);
+    shown = {rc_word(RC_SPEED), rc_word(RC_RPM), 0};
+    speedo_init(shown.speed);
+    if (dg_rsw(AUTOMATIC_CAR))
+        clock_draw();
+    else
+        tach_init(shown.rpm);
+}
+
+void dash_screen_restore() {
+    const uint32_t race = dg_rfar(RACE_PAGE);
+    if (dg_rsw(VIDEO_MODE) != VIDEO_MODE_EGA || far_seg(race) != DGROUP_SEG) return;
+    // the dashboard down to the screen's lower half, the road view shown
+    // last (the page the race page is not drawing on) to its upper half
+    const uint32_t dash = dash_page();
+    copy_rect(dash, dash, 0, 0, SCREEN_W, DASH_TOP, 0, DASH_TOP);
+    const uint32_t data = far_rdw(far_add(race, BM_DATA));
+    const uint16_t shown_seg = far_seg(data) == SWAP_SEG_A ? SWAP_SEG_B : SWAP_SEG_A;
+    far_wdw(far_add(race, BM_DATA), far_ptr(shown_seg, 0));
+    copy_rect(race, dash, 0, 0, SCREEN_W, DASH_TOP, 0, 0);
+    far_wdw(far_add(race, BM_DATA), data);
+}
+
+void dash_frame() {
+    const uint32_t dash = dash_page();
+    if (dg_rsw(uint16_t(PLAYER_RACE_CAR + RC_GEAR_CHANGED))) shifter_knob(dash, dg_rw(SHIFT_RECORD));
+    const int16_t speed = rc_word(RC_SPEED), rpm = rc_word(RC_RPM), steer = rc_word(RC_STEER);
+    if (std::abs(speed - shown.speed) > 1) shown.speed = needle_update(speed, shown.speed, 0);
+    if (!automatic_car() && std::abs(rpm - shown.rpm) > 1) shown.rpm = needle_update(rpm, shown.rpm, 1);
+    if (steer != shown.steer) {
+        wheel_draw(steer, shown.steer, dash);
+        shown.steer = steer;
+    }
+}
+
+void dash_register() {
+    drive_ui.screen_setup = dash_screen_setup;
+    drive_ui.screen_restore = dash_screen_restore;
+    drive_ui.dash_frame = dash_frame;
+    drive_ui.gear_label = gear_label;
+    // the road's frame waits out its own frame time, pumping the ticks
+    drive_ui.frame_end = frame_end_nothing;
 }

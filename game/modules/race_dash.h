@@ -75,3 +75,17 @@ void shifter_knob(uint32_t page, uint16_t record);
 
 // --- the gear label -----------------------------------------------------------------------
 void gear_label(int16_t n);
+
+// --- the drive loop's calls -------------------------------------------------------------------
+// The drive screen: the dashboard picture (with the clock face over the
+// tachometer for an automatic), the road's pictures, the shifter and its
+// knob, the wheel at rest, the speedometer and the tachometer or clock.
+void dash_screen_setup();
+// At the end of a drive: the last road view and the dashboard copied to
+// the page shown alone once the split is gone, so the picture stays.
+void dash_screen_restore();
+// After each frame: the shifter knob when the gear changed, the needles
+// when their values moved by more than 1, the wheel when the steering moved.
+void dash_frame();
+// Installs these (and the gear label) as the drive loop's calls.
+void dash_register();

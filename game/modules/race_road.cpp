@@ -12,6 +12,7 @@
 
 #include "host/host.h"
 #include "host/mem.h"
+#include "modules/race_dash.h"
 #include "modules/race_drive.h"
 #include "modules/race_phys.h"
 #include "modules/race_track.h"
@@ -872,4 +873,7 @@ void road_load_graphics() {
     opponent_poses(numbers);
 }
 
-void road_register() { road_draw_frame = road_frame; }
+void road_register() {
+    road_draw_frame = road_frame;
+    dash_register();
+}

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "modules/race_phys.h"
+
 // --- screen geometry -------------------------------------------------------------------
 constexpr int16_t VIEW_CX = 160, VIEW_HORIZON = 60, VIEW_TOP = 18, VIEW_BOTTOM = 101;
 constexpr int16_t MIRROR_CX = 280, MIRROR_HORIZON = 36, MIRROR_X0 = 240, MIRROR_X1 = 319,
@@ -81,13 +83,12 @@ constexpr int16_t TOWN_BANNER_W = 192, TOWN_BANNER_H = 40;
 constexpr uint16_t OPP_POSE_PICS = 0x8AD0;  // 13 far pointers to the sprites of the poses
 constexpr int OPP_POSES = 13;
 constexpr int16_t POSE_FAR = 8, POSE_BEHIND_FAR = 12, POSE_BEHIND = 9;
-constexpr uint16_t CONTACT_FLAG = 0x8BC2, RAM_FLAG = 0x72F2;
+// CONTACT_FLAG and RAM_FLAG, and the race's GREEN_FLAG, are the race loop's (race_phys.h)
 constexpr uint16_t OPP_PIC_SETS = 0x5E14;  // per set four picture numbers
 constexpr uint16_t OPP_MODEL_MOD = 0x8DF0;  // model_mod_table: the first byte of each 10 is the set
 constexpr uint16_t OPP_CAR_MODEL = 0x7648;  // opp_model: the opponent's model
 constexpr uint16_t SHRINK_ROW_MASKS = 0x5E56, SHRINK_COL_MASKS = 0x5E59;  // three each
 constexpr int16_t ALONGSIDE_GAP = 180;
-constexpr uint16_t GREEN_FLAG = 0x7D66;
 
 // --- pages --------------------------------------------------------------------------------
 // With two display pages the race page headers live in the data segment;
@@ -129,5 +130,6 @@ void shape_draw_dot(int16_t x, int16_t y);
 // whose bit is set (most significant first). A new bitmap in the arena.
 uint32_t pic_shrink_planar(uint32_t pic, uint8_t row_mask, uint8_t col_mask);
 
-// Registers road_frame as the road's drawing (race_track's road_draw_frame).
+// Registers road_frame as the road's drawing (race_track's road_draw_frame)
+// and the dashboard's calls of the drive loop.
 void road_register();

@@ -45,27 +45,17 @@ inline void race_screen_setup(bool automatic = false) {
     dg_ww(RND_S3, 33);
     track_build_all();
     dg_wb(RACING, 1);
+    dg_ww(AUTOMATIC_CAR, automatic ? 1 : 0);
     dg_ww(uint16_t(PLAYER_RACE_CAR + RC_AUTOMATIC), automatic ? 1 : 0);
     dg_ww(uint16_t(PLAYER_RACE_CAR + RC_TOP_GEAR), 4);
+    dg_ww(uint16_t(PLAYER_RACE_CAR + RC_RPM), 800);
     gfx_screen_mode(0);
-    gfx_screen_mode(3);
+    dash_screen_setup();
     ega_set_split(99);
-    pic_blit_at(dash(), 1014, 0, 0);
-    // an automatic's clock face over the tachometer
-    if (automatic) pic_blit_at(dash(), 1240, TACH_CX - 24, TACH_CY - DASH_TOP - 20);
-    road_load_graphics();
-    shifter_draw(automatic ? 1 : 0, 4);
-    shifter_knob(dash(), dg_rw(SHIFT_RECORD));
-    wheel_load();
-    wheel_draw(0, KNOB_NOT_DRAWN, dash());
-    speedo_init(0);
-    if (automatic)
-        clock_draw_at(0, 0);
-    else
-        tach_init(800);
     gear_label(0);
     road_register();
     road_race_init();
+    pal_normal();
 }
 
 // A town drive to place loc (1 home, 2 the drive-in, 3 the gas station).
@@ -109,6 +99,11 @@ inline void bend_at(int first, int step) {
         course_put(ROAD_FLAGS, first + k, int16_t(uint16_t(course_word(ROAD_FLAGS, first + k)) | RF_STRIPE));
     }
     for (int k = 60; k < 80; k++) course_put(ROAD_HEADING, first + k, int16_t(step * 60));
+}
+
+// Segments a..b level (their scenery kept).
+inline void level(int a, int b) {
+    for (int s = a; s <= b; s++) course_put(ROAD_HEIGHT, s, 0);
 }
 
 // Segments a..b bare: no objects, no flags, flat and straight.
