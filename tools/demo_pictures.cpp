@@ -4,6 +4,7 @@
 #include "demo_pictures.h"
 
 #include "demo_cars.h"
+#include "demo_road.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
 #include "platform/lib.h"
@@ -86,6 +87,8 @@ picture_size size_of(int16_t n) {
         if (m.number == n) return {n, m.width, m.height, 1};
     picture_size car{n, 0, 0, 0};
     if (car_picture_size(n, &car.width, &car.height, &car.mask_mode)) return car;
+    picture_size road = {n, 0, 0, 0};
+    if (road_picture_size(n, &road.width, &road.height, &road.mask_mode)) return road;
     for (const picture_size& s : SIZES)
         if (s.number == n) return s;
     picture_size s = DEFAULT_SIZE;
@@ -137,7 +140,8 @@ demo_picture demo_picture_by_number(int16_t n) {
     picture_size s = size_of(n);
     canvas c(s.width, s.height);
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
-        !draw_garage_picture(n, c) && !draw_car_picture(n, c) && !draw_ui_picture(n, c))
+        !draw_garage_picture(n, c) && !draw_car_picture(n, c) && !draw_ui_picture(n, c) &&
+        !draw_road_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }

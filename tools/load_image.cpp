@@ -8,6 +8,7 @@
 #include "demo_graphics.h"
 #include "demo_pictures.h"
 #include "demo_race.h"
+#include "demo_road.h"
 #include "demo_input.h"
 #include "demo_platform.h"
 #include "demo_save.h"
@@ -120,6 +121,7 @@ load_image demo_image() {
         {"race", put_race_tables},
         {"saves", put_save_tables},
         {"ui", put_ui_tables},
+        {"road", put_road_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);

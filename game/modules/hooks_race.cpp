@@ -10,6 +10,7 @@
 #include "modules/race_bob.h"
 #include "modules/race_phys.h"
 #include "modules/race_results.h"
+#include "modules/race_road.h"
 #include "modules/race_track.h"
 #include "platform/input.h"
 #include "platform/kbd.h"
@@ -51,6 +52,7 @@ void race_register_hooks() {
     race_shift_dir = keyboard_shift;
     race_joy_read = joy_read;
     race_mouse_poll = mouse_poll;
+    road_register();
 }
 
 bool debug_setting(const char* text, int lo, int hi, int fallback, int16_t* out) {

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The race hook runs the player's physics step; the physics step's input
-// calls go to the keyboard, the joystick and the mouse.
+// calls go to the keyboard, the joystick and the mouse; the road draws its
+// frames.
 void race_register_hooks();
 
 // TQ_DEBUG_RACE: "drag" or "road" races an opponent, anything else drives
