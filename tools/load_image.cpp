@@ -9,6 +9,7 @@
 #include "demo_platform.h"
 #include "demo_screen_pointer.h"
 #include "demo_screen.h"
+#include "demo_shop.h"
 #include "demo_sound.h"
 
 namespace demo {
@@ -89,6 +90,7 @@ load_image demo_image() {
     put_input_tables(img);
     put_pointer_tables(img);
     put_screen_tables(img);
+    put_shop_tables(img);
     return img;
 }
 
