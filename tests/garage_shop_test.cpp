@@ -15,6 +15,10 @@
 #include "platform/memory.h"
 #include "platform/timer.h"
 #include "shop_fixture.h"
+#include "gfx_support.h"
+#include "golden.h"
+#include "platform/gfx.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -568,6 +572,42 @@ TEST_F(Shop, CarInformationListsTheFittedParts) {
     EXPECT_EQ(dg_rsw(uint16_t(LIST_LINES + 2 * 9)), -4);
     EXPECT_EQ(dg_string(uint16_t(speed_text + 9)), "0");
     EXPECT_EQ(dg_string(uint16_t(fuel_text + 5)), "5");
+}
+
+// --- the page on screen ------------------------------------------------------------
+
+struct AdPage : ::testing::Test {
+    void SetUp() override {
+        test::graphics_start();
+        test::shop_tables();
+        test::put_ad(uint16_t(TXT_CAR_HEADING), {"CARS"});
+        test::put_ad(uint16_t(TXT_PART_HEADING), {"PARTS"});
+        test::put_ad(180, {"VARGA GT 6000", "Loud.", "+ Fast."});
+        test::put_ad(100, {"COMET 900", "Runs."});
+        test::put_ad(140, {"DART 2500", "Clean."});
+        for (int k = 0; k < 44; k++) test::put_ad(shop_name(k), {"PART", "Like new."});
+        const uint8_t colours[5] = {0, 15, 15, 0, 0};
+        for (uint16_t i = 0; i < 5; i++) dg_wb(uint16_t(UI_COLOURS + i), colours[i]);
+    }
+    void TearDown() override { test::graphics_stop(); }
+};
+
+// The first page of the cars: separators, the ads' lines with a "+" piece
+// run on after its line, and the hotspots laid over the ads.
+TEST_F(AdPage, TheFirstPageGolden) {
+    // "+ Fast." is drawn on the row of "Loud.", so the ad has two rows
+    dg_wb(uint16_t(AD_COUNTS + 180), 2);
+    classifieds(1);
+    EXPECT_EQ(dg_rsw(LOCATION), LOCATION_NONE);
+    const auto frame = test::page_frame(PAGE_OFFSET[1]);
+    EXPECT_GOLDEN("shop_ad_page", frame.data(), SCREEN_W, SCREEN_H);
+    // the hotspots: the heading has no code, the cars their entries
+    const uint16_t first = uint16_t(0x09F4 + 18 * 80);
+    EXPECT_EQ(dg_rsw(uint16_t(first + 0)), 11);
+    EXPECT_EQ(dg_rsw(uint16_t(first + 6)), 0);
+    EXPECT_EQ(dg_rsw(uint16_t(first + 10)), 1);
+    EXPECT_EQ(dg_rsw(uint16_t(first + 18 + 6)), 2);
+    EXPECT_EQ(dg_rsw(uint16_t(first + 18 + 10)), 13);  // below the heading's 12 rows
 }
 
 }  // namespace

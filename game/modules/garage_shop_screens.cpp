@@ -33,6 +33,9 @@ uint32_t dg_far(uint16_t off) { return far_ptr(DGROUP_SEG, off); }
 // The newspaper's margins: columns 0-63 of the picture on the left,
 // 64-127 on the right.
 void ad_margins() {
+    int16_t w, h, mode;
+    pic_info(PIC_AD_MARGINS, &w, &h, &mode);
+    if (w < 128 || h < AD_PAGE_ROWS) return;  // an archive without the newspaper's margins
     const uint32_t b = pic_get(PIC_AD_MARGINS, ARENA_HIGH);
     dg_wfar(AD_PICTURE, b);
     if (!b) return;

@@ -60,9 +60,7 @@ inline void shop_model(int m, uint8_t cls, uint16_t cfg, uint16_t price, uint16_
 
 // Pools, catalogue, models 0 (one carburettor), 1 (a pair) and 2 (three),
 // chained for sale as 2, 0, 1.
-inline void shop_world() {
-    load_demo_image();
-    mem_pools_init();
+inline void shop_tables() {
     shop_catalogue();
     dg_ww(CARB_COUNT_TABLE, 1);
     dg_ww(CARB_COUNT_TABLE + 2, 2);
@@ -77,6 +75,12 @@ inline void shop_world() {
     dg_wdw(MONEY, 0);
     dg_wdw(0x05FC, 0);
     rnd_seed(11, 22, 33);
+}
+
+inline void shop_world() {
+    load_demo_image();
+    mem_pools_init();
+    shop_tables();
 }
 
 // An ad (or any text) at text number t: its line count and its lines,
