@@ -476,8 +476,11 @@ void engine_bay(uint16_t car) {
         if (code >= 1 && code <= BAY_BOLTS) {
             const bay_event ev = bay_bolt_click(code);
             bolt_sound(ev);
-            if (ev == bay_event::parts_off) bay_draw(car);
-            bay_draw_bolts();
+            // the whole bay again: a bolt that came out leaves no picture
+            if (ev != bay_event::nothing) {
+                bay_draw(car);
+                bay_draw_bolts();
+            }
         } else if (code == BAY_CODE_WIRE) {
             if (bay_wire_click() != bay_event::nothing) {
                 bay_draw(car);
@@ -545,12 +548,12 @@ void change_transmission() {
 
 void ignition_tune(uint16_t car) {
     bay_ui_calls.push(DIALOG_TIMING);
-    show_picture_at(PIC_TIMING, BAY_X, BAY_Y, -1);
     bay_ui_calls.anim_start(8);
     ignition_tune_begin();
     const int32_t start = int32_t(dg_rdw(CLOCK_TICKS));
     auto mark = [car]() {
         const int8_t tune = int8_t(dg_rb(uint16_t(car + CAR_TUNE)));
+        show_picture_at(PIC_TIMING, BAY_X, BAY_Y, -1);  // the old mark goes
         ignition_tune_tone(tune);
         screen_hline(TIMING_MARK_X, int16_t(2 * tune + TIMING_MARK_ROW), 16);
     };

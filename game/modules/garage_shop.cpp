@@ -219,6 +219,8 @@ namespace {
 // The shortfall goes after the first "$" of the message's text. The text
 // keeps room for a 32-bit amount there; the write never goes further.
 constexpr uint16_t SHORTFALL_ROOM = 11;
+// the counter-offer's text: one message line
+constexpr uint16_t HOW_ABOUT_ROOM = 40;
 
 void write_shortfall(int32_t amount) {
     uint16_t text = uint16_t(AD_TEXTS + MSG_SHORTFALL);
@@ -304,7 +306,7 @@ uint16_t round_to_5(uint16_t price) {
 int16_t how_about(uint16_t* price, uint16_t name) {
     *price = round_to_5(*price);
     uint16_t text = dg_rw(HOW_ABOUT_TEXT_PTR);
-    crt_sprintf_dg(text, 40, FMT_HOW_ABOUT, {fa_uint(*price), fa_dg_text(uint16_t(AD_TEXTS + name))});
+    crt_sprintf_dg(text, HOW_ABOUT_ROOM, FMT_HOW_ABOUT, {fa_uint(*price), fa_dg_text(uint16_t(AD_TEXTS + name))});
     shop_ui_calls.msg_at(MSG_HOW_ABOUT);
     int16_t code = shop_ui_calls.menu(13);
     shop_ui_calls.msg_erase();

@@ -24,7 +24,9 @@ constexpr int LOOK_BUTTON = 110;
 constexpr int16_t PIC_AD_MARGINS = 1027;
 constexpr int16_t AD_X = 68, AD_SEPARATOR_W = 184, AD_LINE_ROWS = 9;
 constexpr int AD_STRINGS_MAX = 64;  // strings walked per ad, "+" pieces included
-constexpr int16_t ARENA_HIGH = 2;    // the arena's high stack, for a picture drawn at once
+constexpr int16_t ARENA_HIGH = 2;
+// a message's line: the texts written into messages stay within it
+constexpr uint16_t MSG_LINE_ROOM = 40;    // the arena's high stack, for a picture drawn at once
 
 void list_set(int16_t n, uint16_t text) { dg_ww(uint16_t(LIST_LINES + 2 * n), text); }
 uint16_t ui_record(int i) { return uint16_t(UI_RECORDS + UI_RECORD_BYTES * i); }
@@ -202,7 +204,7 @@ void sell_spare_parts() {
         dg_ww(LIST_LINES, uint16_t(n));
         if (chosen > n) chosen = n;
         if (chosen < 1) chosen = 1;
-        fl_strcpy(DEALER_HEADING, DEALER_HEADING_SALE);
+        fl_strncpy(DEALER_HEADING, DEALER_HEADING_SALE, uint16_t(DEALER_HEADING_REST - DEALER_HEADING_SALE));
         dg_wb(dg_rw(DEALER_MARK_PTR), 0x1F);
         const int16_t code = shop_ui_calls.list_box(4, chosen, percents);
         fl_memmove(DEALER_HEADING, DEALER_HEADING_REST, 7);
@@ -222,7 +224,7 @@ void sell_spare_parts() {
         fl_strncpy(DEALER_NAME, uint16_t(AD_TEXTS + dg_rw(uint16_t(catalogue_entry(cat_no) + CAT_NAME))), 0x20);
         dg_wb(uint16_t(DEALER_NAME + 0x1F), 0);
         if (h >= 5) {
-            crt_sprintf_dg(uint16_t(AD_TEXTS + MSG_DEALER_OFFER + 10), 8, FMT_DEALER, {fa_long(l)});
+            crt_sprintf_dg(uint16_t(AD_TEXTS + MSG_DEALER_OFFER), MSG_LINE_ROOM, FMT_DEALER, {fa_long(l)});
             shop_ui_calls.msg_at(MSG_DEALER_OFFER);
         } else {
             shop_ui_calls.msg_at(MSG_DEALER_WORTHLESS);
