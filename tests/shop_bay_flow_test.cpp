@@ -117,7 +117,7 @@ TEST_F(Flow, AnEngineWithALooseBoltWillNotStart) {
 // The dealer: an engine sold at its offer, tyres offered for nothing and
 // handed over all the same, then the player leaves.
 TEST_F(Flow, SellingSparePartsToTheDealer) {
-    shop_ui_calls.list_box = [](int16_t, int16_t, const int8_t*) { return next(lists, int16_t(-4)); };
+    shop_ui_calls.list_box = [](int16_t, int16_t, const int8_t*, const int16_t*) { return next(lists, int16_t(-4)); };
     shop_ui_calls.list_selected = selected;
     shop_ui_calls.dialog = menu;
     shop_ui_calls.msg_at = msg;

@@ -369,7 +369,6 @@ constexpr int HOTSPOTS_MAX = 64;
 constexpr int16_t BAY_X = 96, BAY_Y = 9;
 constexpr int16_t DIALOG_BAY = 21, DIALOG_TRANS = 20, DIALOG_TIMING = 28, DIALOG_PICK = 4;
 constexpr int16_t TRANS_BOLT_X = 184, TIMING_MARK_X = 152, TIMING_MARK_ROW = 75;
-constexpr int16_t MSG_NO_CAR_HERE = 3834;
 
 // Where the dialog's hotspot with the code lies; false when it has none.
 bool hotspot_of(int16_t dialog, int16_t code, int16_t* x, int16_t* y) {
@@ -462,7 +461,7 @@ void bay_draw(uint16_t car) {
 
 void engine_bay(uint16_t car) {
     if (car == 0) {
-        bay_ui_calls.msg_box(MSG_NO_CAR_HERE);
+        bay_ui_calls.msg_box(MSG_NO_CAR);
         return;
     }
     bay_begin(car);
@@ -506,7 +505,7 @@ void engine_bay(uint16_t car) {
 void change_transmission() {
     const uint16_t car = dg_rw(GARAGE_CAR);
     if (car == 0) {
-        bay_ui_calls.msg_box(MSG_NO_CAR_HERE);
+        bay_ui_calls.msg_box(MSG_NO_CAR);
         return;
     }
     trans_begin(car);

@@ -29,7 +29,7 @@ int16_t no_menu(int16_t) { return -3; }
 void no_msg(int16_t) {}
 void no_erase() {}
 void no_push(int16_t) {}
-int16_t no_list(int16_t, int16_t, const int8_t*) { return -4; }
+int16_t no_list(int16_t, int16_t, const int8_t*, const int16_t*) { return -4; }
 int16_t first_line() { return 1; }
 void no_leave(uint16_t) {}
 int16_t leave_page() { return -3; }
@@ -181,8 +181,8 @@ void ad_turn_page(int dir, const ad_layout& shown, int16_t count) {
     int16_t pages = dg_rsw(AD_PAGE_COUNT);
     if (pages < 1) pages = 1;
     int16_t page = dg_rsw(AD_PAGE);
-    int16_t top = dg_rsw(AD_TOP_KNOWN) ? dg_rsw(AD_TOP)
-                                       : dg_rsw(uint16_t(AD_PAGE_START + 2 * (page < 0 || page >= AD_PAGE_SLOTS ? 0 : page)));
+    const int16_t start_slot = page < 0 || page >= AD_PAGE_SLOTS ? 0 : page;
+    int16_t top = dg_rsw(AD_TOP_KNOWN) ? dg_rsw(AD_TOP) : dg_rsw(uint16_t(AD_PAGE_START + 2 * start_slot));
     if (dir > 0) {
         page = int16_t(page + 1 >= pages ? 0 : page + 1);
         top = ad_top_next(shown, count);

@@ -27,7 +27,7 @@ constexpr int16_t AD_MAX_LINES = 20;
 constexpr uint16_t AD_PAGE_START = 0x04FE;  // one word per page: its first entry
 constexpr int AD_PAGE_SLOTS = 12;           // the words up to AD_PAGE_COUNT
 constexpr uint16_t AD_PAGE_COUNT = 0x0516, AD_PAGE = 0x0518, AD_LIST_PTR = 0x051A,
-                   AD_PICTURE = 0x051C, AD_REDRAW = 0x0520, AD_BLIT = 0x0522,
+                   AD_PICTURE = 0x051C, AD_REDRAW = 0x0520,
                    AD_TOP_KNOWN = 0x0536, AD_TOP = 0x7EBE, AD_NEXT = 0x7F84;
 constexpr int16_t AD_PAGE_ROWS = 190;  // rows 0..189 carry ads
 constexpr int16_t AD_ENTRY_CAR1 = 2, AD_ENTRY_PARTS = 28;  // where sections 1 and 2 open
@@ -126,7 +126,9 @@ uint16_t round_to_5(uint16_t price);
 //   msg_box      -> msg_box (a timed message), msg_stay -> msg_draw
 //   msg_at/erase -> msg_draw_at / msg_erase
 //   push_saved/pop_saved -> ui_save_bg + ui_push / ui_pop + the put back
-//   list_box     -> list_box with the list table at LIST_LINES
+//   list_box     -> list_box with the list table at LIST_LINES, the
+//                   percentages, and the car information's line labels
+//                   (text numbers, 0 for none) or null
 //   list_selected -> list_selected
 //   car_leaves   -> the car leaving the garage (car_draw animation 6) and
 //                   garage_name_clear, when the garage car is sold
@@ -147,7 +149,7 @@ struct shop_ui {
     void (*msg_erase)();
     void (*push_saved)(int16_t dialog);
     void (*pop_saved)();
-    int16_t (*list_box)(int16_t dialog, int16_t initial, const int8_t* percents);
+    int16_t (*list_box)(int16_t dialog, int16_t initial, const int8_t* percents, const int16_t* labels);
     int16_t (*list_selected)();
     void (*car_leaves)(uint16_t car);
     int16_t (*wait)();

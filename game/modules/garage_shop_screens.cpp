@@ -206,7 +206,7 @@ void sell_spare_parts() {
         if (chosen < 1) chosen = 1;
         fl_strncpy(DEALER_HEADING, DEALER_HEADING_SALE, uint16_t(DEALER_HEADING_REST - DEALER_HEADING_SALE));
         dg_wb(dg_rw(DEALER_MARK_PTR), 0x1F);
-        const int16_t code = shop_ui_calls.list_box(4, chosen, percents);
+        const int16_t code = shop_ui_calls.list_box(4, chosen, percents, nullptr);
         fl_memmove(DEALER_HEADING, DEALER_HEADING_REST, 7);
         dg_wb(dg_rw(DEALER_MARK_PTR), 0x2E);
         if (code == -4) return;
@@ -245,7 +245,7 @@ int16_t your_cars() {
         const int16_t n = your_cars_list(cars, CAR_RECORDS);
         if (chosen > n) chosen = n;
         if (chosen < 1) chosen = 1;
-        const int16_t code = shop_ui_calls.list_box(11, chosen, nullptr);
+        const int16_t code = shop_ui_calls.list_box(11, chosen, nullptr, nullptr);
         if (code == -3) return 0;
         if (code == RC_LIST_EMPTY) {
             shop_ui_calls.msg_box(sold ? MSG_NO_MORE_CARS : MSG_NO_CAR);
@@ -273,5 +273,5 @@ void car_info() {
     int16_t labels[16];
     int8_t percents[16];
     car_info_list(car, labels, percents);
-    if (shop_ui_calls.list_box(38, 1, percents) == RC_LIST_EMPTY) shop_ui_calls.msg_box(MSG_NO_PARTS_FITTED);
+    if (shop_ui_calls.list_box(38, 1, percents, labels) == RC_LIST_EMPTY) shop_ui_calls.msg_box(MSG_NO_PARTS_FITTED);
 }
