@@ -11,6 +11,7 @@
 #include "demo_screen.h"
 #include "demo_shop.h"
 #include "demo_sound.h"
+#include "demo_ui.h"
 
 namespace demo {
 
@@ -91,6 +92,7 @@ load_image demo_image() {
     put_pointer_tables(img);
     put_screen_tables(img);
     put_shop_tables(img);
+    put_ui_tables(img);
     return img;
 }
 
