@@ -161,6 +161,10 @@ struct shop_ui {
     void (*paint_palette)(int16_t colour);
 };
 extern shop_ui shop_ui_calls;
+// Wires the screens' calls (and the engine bay's) to the toolkit's
+// dialogs, menus, messages and waits; list boxes and number entry stay
+// call places.
+void garage_shop_ui_wire();
 
 // Writes the counter-offer and the name into the how-about text, shows it
 // and asks; returns the dialog's code (RC_ACCEPT takes it). price is
