@@ -96,8 +96,9 @@ int16_t ad_entry_item(int16_t e) {
     return entry_item[e];
 }
 
-// The ad's line count is a signed byte of the image: kept to 0..20, the
-// lines an ad may have, so that heights are positive and pages finite.
+// DIFFERS: the ad's line count is a signed byte of the image, kept here to
+// 0..20, the lines an ad may have, so that heights are positive and the
+// page walks finite; the DOS program took it as it came.
 int16_t ad_entry_height(int16_t e) {
     uint16_t t = dg_rw(uint16_t(LIST_LINES + 2 * e));
     int16_t lines = int8_t(dg_rb(uint16_t(AD_COUNTS + t)));

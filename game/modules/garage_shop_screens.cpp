@@ -63,8 +63,9 @@ int16_t ad_lines(uint16_t text, int16_t y) {
         } else {
             row = int16_t(row + AD_LINE_ROWS);
         }
-        // the text is not clipped: a line that would cross the page's
-        // foot is left out
+        // DIFFERS: the DOS program clipped its text at row 189; the text
+        // routine here does not clip, so a line that would cross the
+        // page's foot is left out whole
         if (row + STATUS_TEXT_ROWS > AD_PAGE_ROWS) break;
         drv_draw_text(draw_page(), x, row, dg_far(from));
         s = uint16_t(s + mem_strlen(DGROUP_SEG, s) + 1);
