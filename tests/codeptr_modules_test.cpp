@@ -6,6 +6,7 @@
 #include "host/codeptr.h"
 #include "host/mem.h"
 #include "host/modules.h"
+#include "modules/race_phys.h"
 
 namespace {
 
@@ -51,10 +52,12 @@ TEST_F(Registry, FullTableIsFatalButReplacingStillWorks) {
     EXPECT_EXIT(codeptr_register(0x10000, fn_a), ::testing::ExitedWithCode(3), "fatal: codeptr table full");
 }
 
+// The racing modules register their physics step; the other slots keep
+// their defaults until their modules register.
 TEST(Modules, InitFillsEverySlotWithItsDefault) {
     modules = {};
     modules_init();
-    EXPECT_EQ(modules.race_step, nop);
+    EXPECT_EQ(modules.race_step, race_phys_step);
     EXPECT_EQ(modules.demo_step, nop);
     EXPECT_EQ(modules.anim_step, nop_s16);
     EXPECT_EQ(modules.hotspot_query, no_hotspot);

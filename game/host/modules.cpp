@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/mem.h"
 #include "modules/hooks_garage.h"
+#include "modules/hooks_race.h"
 #include "platform/kbd.h"
 
 modules_table modules;
@@ -36,6 +37,7 @@ void modules_init() {
     // (animation step, hotspot query, fatal message), race_register_hooks
     // (race step).
     garage_register_hooks();
+    race_register_hooks();
 }
 
 void div_error() { host_fatal("run-time error R6003\n- integer divide by 0"); }
