@@ -14,6 +14,7 @@
 #include "demo_save.h"
 #include "demo_screen_pointer.h"
 #include "demo_screen.h"
+#include "demo_shop.h"
 #include "demo_sound.h"
 #include "demo_ui.h"
 
@@ -122,6 +123,7 @@ load_image demo_image() {
         {"saves", put_save_tables},
         {"ui", put_ui_tables},
         {"road", put_road_tables},
+        {"shop", put_shop_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);

@@ -1,0 +1,142 @@
+// From the classifieds to the engine bay on the started platform, the
+// player's answers scripted: buy a car and a carburettor, swap the
+// carburettor in the bay, time the ignition, and the car runs.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "gfx_support.h"
+#include "host/mem.h"
+#include "modules/garage_bay.h"
+#include "modules/garage_data.h"
+#include "modules/garage_shop.h"
+#include "platform/gfx.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+#include "shop_fixture.h"
+
+namespace {
+
+std::deque<int16_t> waits, menus, lists;
+std::deque<int16_t> shown;
+
+int16_t next(std::deque<int16_t>& q, int16_t otherwise) {
+    if (q.empty()) return otherwise;
+    int16_t v = q.front();
+    q.pop_front();
+    return v;
+}
+int16_t shop_wait() { return next(waits, -3); }
+int16_t bay_wait() { return next(waits, BAY_CODE_LEAVE); }
+int16_t menu(int16_t) { return next(menus, -3); }
+int16_t list_box(int16_t, int16_t, const int8_t*) { return -3; }
+int16_t selected() { return next(lists, 1); }
+void msg(int16_t m) { shown.push_back(m); }
+
+struct Flow : ::testing::Test {
+    shop_ui shop_saved;
+    bay_ui bay_saved;
+    void SetUp() override {
+        test::graphics_start();
+        test::shop_tables();
+        pools_reset(true);
+        shop_saved = shop_ui_calls;
+        bay_saved = bay_ui_calls;
+        shop_ui_calls.wait = shop_wait;
+        shop_ui_calls.menu = menu;
+        shop_ui_calls.msg_box = msg;
+        shop_ui_calls.msg_stay = msg;
+        bay_ui_calls.wait = bay_wait;
+        bay_ui_calls.list_box = list_box;
+        bay_ui_calls.list_selected = selected;
+        bay_ui_calls.msg_box = msg;
+        waits.clear();
+        menus.clear();
+        lists.clear();
+        shown.clear();
+    }
+    void TearDown() override {
+        shop_ui_calls = shop_saved;
+        bay_ui_calls = bay_saved;
+        test::graphics_stop();
+    }
+};
+
+TEST_F(Flow, BuyACarAndACarburettorAndFitIt) {
+    money_set(2000);
+    // the cars: the Comet (model 0, one carburettor) is entry 3; its
+    // purchase ends the visit
+    waits = {3};
+    menus = {RC_ACCEPT};
+    classifieds(1);
+    const uint16_t car = dg_rw(GARAGE_CAR);
+    ASSERT_NE(car, 0);
+    EXPECT_EQ(dg_rsw(uint16_t(car + CAR_MODEL)), 0);
+    EXPECT_EQ(money_get(), 1100);
+    EXPECT_EQ(shown, std::deque<int16_t>{MSG_CAR_BOUGHT});
+
+    // the parts: entry 28 is carburettor 22; the visit goes on until left
+    waits = {28, -3};
+    menus = {RC_ACCEPT};
+    classifieds(2);
+    const uint16_t bought = dg_rw(SPARE_PARTS);
+    ASSERT_NE(bought, 0);
+    EXPECT_EQ(dg_rsw(uint16_t(bought + PART_CATALOGUE_NO)), 22);
+    EXPECT_EQ(money_get(), 1100 - test::shop_price(22));
+    const int32_t ticks_bought = 1092 + 546;
+    EXPECT_EQ(int32_t(dg_rdw(0x05FC)), ticks_bought);
+
+    // the bay: the old carburettor's two bolts out (three turns each), the
+    // new one in (the list's first entry: spares are newest first, the old
+    // one now heads them, so the bought one is the second), its bolts
+    // tightened, the engine started and timed, and out
+    const uint16_t old = dg_rw(uint16_t(car + CAR_CARB1));
+    waits = {4, 4, 4, 5, 5, 5, BAY_CODE_FIT, 4, 4, 5, 5, BAY_CODE_START,
+             TUNE_ADVANCE, TUNE_RETARD, TUNE_DONE, BAY_CODE_LEAVE};
+    lists = {2};
+    engine_bay(car);
+    EXPECT_EQ(dg_rw(uint16_t(car + CAR_CARB1)), bought);
+    EXPECT_EQ(dg_rw(SPARE_PARTS), old);
+    EXPECT_TRUE(car_runnable(car, true));
+    EXPECT_TRUE(waits.empty());
+    // the timing screen costs nothing here: the scripted answers take no
+    // clock ticks
+    EXPECT_EQ(int32_t(dg_rdw(0x05FC)) - ticks_bought, 10 * TICKS_BOLT + 2 * TICKS_CARB);
+    EXPECT_TRUE(shown == std::deque<int16_t>{MSG_CAR_BOUGHT});
+}
+
+// Starting an engine that cannot start says so and stays in the bay.
+TEST_F(Flow, AnEngineWithALooseBoltWillNotStart) {
+    const uint16_t car = car_new(0, 900, 0);
+    waits = {4, BAY_CODE_START, BAY_CODE_LEAVE};
+    engine_bay(car);
+    EXPECT_EQ(shown, std::deque<int16_t>{MSG_WONT_START});
+    EXPECT_FALSE(car_runnable(car, false));
+}
+
+// The dealer: an engine sold at its offer, tyres offered for nothing and
+// handed over all the same, then the player leaves.
+TEST_F(Flow, SellingSparePartsToTheDealer) {
+    shop_ui_calls.list_box = [](int16_t, int16_t, const int8_t*, const int16_t*) { return next(lists, int16_t(-4)); };
+    shop_ui_calls.list_selected = selected;
+    shop_ui_calls.dialog = menu;
+    shop_ui_calls.msg_at = msg;
+    const uint16_t tyres = spare_add(41, 500);
+    const uint16_t engine = spare_add(3, 130);  // wear 1000: offered 125
+    money_set(10);
+    // list codes and selections interleave: -3 then the line chosen
+    lists = {-3, 1, -3, 1, -4};
+    menus = {RC_ACCEPT, RC_ACCEPT};
+    sell_spare_parts();
+    EXPECT_EQ(shown, (std::deque<int16_t>{MSG_DEALER_OFFER, MSG_DEALER_WORTHLESS}));
+    EXPECT_EQ(money_get(), 10 + 125);
+    EXPECT_EQ(dg_rsw(uint16_t(engine + PART_CATALOGUE_NO)), -1);
+    EXPECT_EQ(dg_rsw(uint16_t(tyres + PART_CATALOGUE_NO)), -1);  // given away for nothing
+    EXPECT_EQ(dg_rw(SPARE_PARTS), 0);
+    char text[16];
+    dg_text(uint16_t(AD_TEXTS + MSG_DEALER_OFFER), text, sizeof text);
+    EXPECT_STREQ(text, "$125");
+    EXPECT_EQ(int32_t(dg_rdw(0x05FC)), 2 * 1092);
+}
+
+}  // namespace
