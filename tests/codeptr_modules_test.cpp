@@ -6,6 +6,7 @@
 #include "host/codeptr.h"
 #include "host/mem.h"
 #include "host/modules.h"
+#include "modules/flow_demo.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(Modules, InitFillsEverySlotWithItsDefault) {
     modules = {};
     modules_init();
     EXPECT_EQ(modules.race_step, nop);
-    EXPECT_EQ(modules.demo_step, nop);
+    EXPECT_EQ(modules.demo_step, demo_step);  // the game flow registers its step
     EXPECT_EQ(modules.anim_step, nop_s16);
     EXPECT_EQ(modules.hotspot_query, no_hotspot);
     EXPECT_EQ(modules.fatal_message, fatal_message_stub);

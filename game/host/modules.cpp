@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/mem.h"
 #include "platform/kbd.h"
+#include "modules/hooks_flow.h"
 
 modules_table modules;
 
@@ -34,6 +35,7 @@ void modules_init() {
     // order: flow_register_hooks (demo step), garage_register_hooks
     // (animation step, hotspot query, fatal message), race_register_hooks
     // (race step).
+    flow_register_hooks();
 }
 
 void div_error() { host_fatal("run-time error R6003\n- integer divide by 0"); }
