@@ -3,6 +3,7 @@
 // demo_pictures.h.
 #include "demo_pictures.h"
 
+#include "demo_hot.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
 #include "platform/lib.h"
@@ -204,13 +205,12 @@ void put_picture_tables(load_image& img) {
 }
 
 std::vector<hot_block> demo_hot_blocks() {
-    // Static tables of the game's data segment beyond the load image. The
-    // car and opponent code fill these in as they land; the rest of the
-    // thirteen carry no bytes yet.
+    // Static tables of the game's data segment beyond the load image; the
+    // rest of the thirteen carry no bytes yet.
     std::vector<hot_block> b = {
-        {0x7D86, std::vector<uint8_t>(26 * 10, 0)},   // car models
-        {0x7FF8, std::vector<uint8_t>(22 * 18, 0)},   // opponents
-        {0x8DF0, std::vector<uint8_t>(26 * 10, 0)},   // model modifications
+        {0x7D86, demo_model_block()},  // car models, from model 0's price
+        {0x7FF8, demo_racer_block()},  // the racers and the king
+        {0x8DF0, demo_mod_block()},    // body modifications
     };
     while (b.size() < HOT_BLOCKS) b.push_back({0x6C22, {}});
     return b;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "demo_flow.h"
 #include "demo_graphics.h"
 #include "demo_pictures.h"
 #include "demo_input.h"
@@ -89,6 +90,7 @@ load_image demo_image() {
     put_input_tables(img);
     put_pointer_tables(img);
     put_screen_tables(img);
+    put_flow_tables(img);
     return img;
 }
 

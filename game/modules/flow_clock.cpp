@@ -18,7 +18,7 @@ namespace {
 
 constexpr int16_t ARENA_HIGH_STACK = 2;
 constexpr int16_t WEEK_OFFSET = 21;  // the season starts on the fourth weekday of week 3
-constexpr int16_t OVER_ROW = 16;     // where the marker stands after the season
+constexpr int16_t OVER_WEEK = 16;    // the week the marker stands in after the season (day 91's)
 
 struct month_span {
     int16_t first, last, date_of_first;
@@ -123,7 +123,7 @@ void calendar_show(int16_t keep) {
         dg_ww(GAME_END_FLAGS, uint16_t(dg_rw(GAME_END_FLAGS) | END_SEASON));
         if (keep == 0) return;
         m = 3;
-        row = OVER_ROW;
+        row = int16_t(OVER_WEEK - dg_rsw(uint16_t(CAL_MONTH_WEEK + 2 * m)));
         column = 0;
     } else {
         if (keep == 0 && dg_rw(GAME_END_FLAGS) != 0) return;
