@@ -67,7 +67,7 @@ int16_t drive_to_town(int16_t code) {
         flow_ui.msg_box(MSG_CAR_WONT_RUN);
         return GARAGE_MENU_ONLY;
     }
-    car_setup(car, PLAYER_RACE_CAR);
+    flow_ui.car_setup(car, PLAYER_RACE_CAR);
     const int16_t fuel = dg_rsw(uint16_t(car + CAR_FUEL));
     if (code == GC_DRIVE_IN) {
         if (fuel < FUEL_DRIVE_IN_MIN) {

@@ -35,7 +35,7 @@ int16_t new_game_prompt() {
     // DIFFERS: the name always ends within its 16 bytes, before and after
     // the entry, whatever a saved game or the dialog left there.
     player_name_terminate();
-    int16_t r = flow_ui.ui_edit(NAME_DIALOG, NAME_MAX, PLAYER_NAME);
+    int16_t r = flow_ui.ui_edit(NAME_DIALOG, NAME_CHARS, PLAYER_NAME);
     player_name_terminate();
     if (r == NAME_CONFIRMED || r == NAME_ENTER) {
         new_game();

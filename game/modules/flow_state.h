@@ -7,7 +7,7 @@
 
 constexpr int32_t START_CASH = 750, DEMO_START_CASH = 10000;
 constexpr int16_t START_RATING = 10;
-constexpr int16_t NAME_DIALOG = 2, NAME_MAX = 15, NAME_PICTURE = 1016;
+constexpr int16_t NAME_DIALOG = 2, NAME_CHARS = 15, NAME_PICTURE = 1016;
 constexpr int16_t NAME_PIC_X = 16, NAME_PIC_Y = 6;
 constexpr int16_t NEWS_DIALOG = 7, NEWS_PICTURE = 1021, NEWS_PHOTO_Y = 136, NEWS_DATE_Y = 121;
 constexpr int16_t NEWS_PHOTO_COUNT = 5;

@@ -1,6 +1,7 @@
 // The game flow's call places; see flow_util.h.
 #include "modules/flow_util.h"
 
+#include "modules/race_phys.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 
@@ -26,6 +27,7 @@ int16_t garage_redrawn() { return 1; }
 void no_car(uint16_t) {}
 void no_car_anim(uint16_t, int16_t) {}
 void no_customizing(int16_t) {}
+void performance_setup(uint16_t car, uint16_t record) { car_setup(car, record); }
 
 flow_calls defaults() {
     return flow_calls{
@@ -35,6 +37,7 @@ flow_calls defaults() {
         .msg_box = no_message,
         .ui_save_bg = no_background,
         .ui_sort_records = no_sort,
+        .car_setup = performance_setup,
         .race_debug_main = nothing,
         .load_game_screen = nothing_loaded,
         .save_game_screen = nothing,

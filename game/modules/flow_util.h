@@ -23,6 +23,9 @@ struct flow_calls {
     void (*ui_sort_records)(int16_t first, int16_t count);  // wired to ui_sort_records
 
     // --- racing ---------------------------------------------------------------------
+    // The performance model of the car about to drive (car_setup); a seam
+    // for the tests, whose images carry no performance tables.
+    void (*car_setup)(uint16_t car, uint16_t record);
     void (*race_debug_main)();  // wired to race_debug_main: returns at once unless asked for
 
     // --- saved games and endings ------------------------------------------------------
