@@ -135,7 +135,7 @@ demo_picture demo_picture_by_number(int16_t n) {
     picture_size s = size_of(n);
     canvas c(s.width, s.height);
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
-        !draw_garage_picture(n, c))
+        !draw_garage_picture(n, c) && !draw_calendar_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }

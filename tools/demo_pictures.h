@@ -55,5 +55,6 @@ bool draw_title_picture(int16_t n, canvas& c);
 bool draw_pointer_picture(int16_t n, canvas& c);
 bool draw_newgame_picture(int16_t n, canvas& c);
 bool draw_garage_picture(int16_t n, canvas& c);
+bool draw_calendar_picture(int16_t n, canvas& c);
 
 }  // namespace demo
