@@ -7,6 +7,8 @@
 #include "host/mem.h"
 #include "host/modules.h"
 #include "modules/flow_demo.h"
+#include "modules/ui_menu.h"
+#include "modules/ui_msg.h"
 
 namespace {
 
@@ -58,8 +60,9 @@ TEST(Modules, InitFillsEverySlotWithItsDefault) {
     EXPECT_EQ(modules.race_step, nop);
     EXPECT_EQ(modules.demo_step, demo_step);  // the game flow registers its step
     EXPECT_EQ(modules.anim_step, nop_s16);
-    EXPECT_EQ(modules.hotspot_query, no_hotspot);
-    EXPECT_EQ(modules.fatal_message, fatal_message_stub);
+    // the toolkit's registration has filled slots 3 and 4
+    EXPECT_EQ(modules.hotspot_query, hotspot_at);
+    EXPECT_EQ(modules.fatal_message, fatal_message);
     EXPECT_EQ(modules.hotspot_query(100, 50), 0);
 }
 

@@ -4,6 +4,7 @@
 // recorders through the flow's call places.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -539,18 +540,24 @@ TEST_F(Flow, TheGarageWarnsOfTooManyCarsOrPartsAndCountsTheParts) {
     uint16_t second = uint16_t(MSG_POOL_TEXT + MSG_WARN_PARTS);
     while (dg_rb(second) != 0) second++;
     dg_text(uint16_t(second + 1), line, sizeof line);
-    EXPECT_STREQ(line, "Sell 5   before buying more.");
+    EXPECT_STREQ(line, "Sell 5  of them first.");
     message_put_count(MSG_WARN_PARTS, 12);  // over the count written before: no place is left
     dg_text(uint16_t(second + 1), line, sizeof line);
-    EXPECT_STREQ(line, "Sell 5   before buying more.");
+    EXPECT_STREQ(line, "Sell 5  of them first.");
+    for (const char* text : {"Sell 00 of them first.", "Sell ab of them first."}) {
+        for (size_t i = 0; i <= strlen(text); i++) dg_wb(uint16_t(second + 1 + i), uint8_t(text[i]));
+        message_put_count(MSG_WARN_PARTS, 12);
+        dg_text(uint16_t(second + 1), line, sizeof line);
+        EXPECT_STREQ(line, text[5] == '0' ? "Sell 12 of them first." : text);
+    }
 }
 
 TEST_F(Flow, WithoutAGarageCarItsHotspotsAreSwitchedOff) {
     // the garage's records: codes 1..18 in records 116..133, all buttons
     for (int i = 0; i < GARAGE_HOT_COUNT; i++) {
-        uint16_t rec = uint16_t(UI_RECORDS + UI_RECORD_BYTES * (GARAGE_HOT_FIRST + i));
+        uint16_t rec = ui_record(uint16_t(GARAGE_HOT_FIRST + i));
         dg_ww(rec, 10);
-        dg_ww(uint16_t(rec + UI_REC_CODE), uint16_t(i + 1));
+        dg_ww(uint16_t(rec + R_CODE), uint16_t(i + 1));
     }
     // four codes that are there and one that names record 120 by number,
     // and one far outside the table that must not be written
@@ -560,13 +567,13 @@ TEST_F(Flow, WithoutAGarageCarItsHotspotsAreSwitchedOff) {
     money_set(1000);
     set_time(0, 0, 0);
     dg_ww(GAME_END_FLAGS, 0);
-    const uint16_t far_rec = uint16_t(UI_RECORDS + UI_RECORD_BYTES * 30000);
+    const uint16_t far_rec = ui_record(30000);
     const uint16_t before = dg_rw(far_rec);
     garage_screen(GARAGE_MENU_ONLY);
     for (int i = 0; i < GARAGE_HOT_COUNT; i++) {
         const int16_t index = int16_t(GARAGE_HOT_FIRST + i);
         const bool off = i + 1 == 7 || i + 1 == 8 || i + 1 == 9 || index == 120;
-        EXPECT_EQ(dg_rw(uint16_t(UI_RECORDS + UI_RECORD_BYTES * index)), off ? UI_KIND_SKIPPED : 10) << index;
+        EXPECT_EQ(dg_rw(ui_record(uint16_t(index))), off ? UI_KIND_SKIPPED : 10) << index;
     }
     EXPECT_EQ(dg_rw(far_rec), before);
 }
@@ -644,8 +651,8 @@ TEST_F(Flow, ADemoStepGlidesToTheEntrysHotspotPressesItsKeyAndReleasesIt) {
     put_script(27, script);
     const int16_t root = 200;
     dg_ww(uint16_t(UI_ROOTS + 2 * 27), uint16_t(root));
-    const uint16_t rec = uint16_t(UI_RECORDS + UI_RECORD_BYTES * (root + 3));
-    dg_ww(uint16_t(rec + UI_REC_CODE), 56);
+    const uint16_t rec = ui_record(uint16_t(root + 3));
+    dg_ww(uint16_t(rec + R_CODE), 56);
     dg_ww(uint16_t(rec + 8), 100);
     dg_ww(uint16_t(rec + 10), 40);
     dg_ww(uint16_t(rec + 12), 140);

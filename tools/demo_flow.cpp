@@ -28,24 +28,13 @@ struct demo_message {
     std::vector<std::string> lines;
 };
 
-// The flow's messages. Their numbers are fixed, and some lie close to the
-// next message, so the short ones are short on purpose.
+// The flow's messages that the toolkit's demo data does not hold already.
+// Their numbers are fixed, and some lie close to the next message, so the
+// short ones are short on purpose.
 const demo_message MESSAGES[] = {
-    {MSG_WARN_CARS, 1, {"Your garage is full of cars.", "Sell some before buying more."}},
-    {MSG_WARN_PART, 1, {"One part too many.", "Sell one before buying more."}},
-    {MSG_WARN_PARTS, 1, {"Too many parts here.", "Sell ##  before buying more."}},
-    {MSG_TOO_MANY_CARS, 1, {"Too many cars!", ""}},
-    {MSG_TOO_MANY_PARTS, 1, {"Too many parts!", ""}},
-    {MSG_CAR_WONT_RUN, 1, {"Your car won't run.", ""}},
-    {MSG_NO_CAR, 1, {"You have no car.", ""}},
-    {MSG_CARS_STORED_NOT_HERE, 1, {"Bring a car in.", ""}},
-    {MSG_NO_FUEL_TO_TOWN, 1, {"Not enough gas to", "drive to town."}},
     {MSG_SUMMER_OVER, 1, {"Summer is over!", "School starts soon."}},
-    {MSG_BROKE, 1, {"No car, no money:", "your summer is over."}},
-    {MSG_SAME_CAR, 1, {"Same car.", ""}},
-    {MSG_HELP, 1, {"Click a place in the", "garage to work there."}},
-    {MSG_NO_CASH_FOR_GAS, 1, {"No money.", ""}},
-    {MSG_TANK_FULL, 1, {"Your tank is full.", ""}},
+    {MSG_NO_CASH_FOR_GAS, 3, {"No money!"}},
+    {MSG_TANK_FULL, 3, {"Your tank is full."}},
 };
 
 void put_message(load_image& img, const demo_message& m) {
@@ -78,7 +67,7 @@ void put_calendar(load_image& img) {
 
 void put_garage(load_image& img) {
     put_text(img, GARAGE_STATUS_TEXT, "");
-    put_text(img, COUNT_DIGITS, "#");
+    put_text(img, COUNT_DIGITS, "0");  // the message's "00" takes the count
     // what needs a car in the garage: paint, tyres, transmission, engine
     // bay, stickers
     const uint16_t codes[NO_CAR_CODE_COUNT] = {GC_PAINT, GC_TIRES, GC_TRANSMISSION, GC_ENGINE_BAY, GC_STICKERS};

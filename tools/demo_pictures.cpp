@@ -84,6 +84,8 @@ const picture_size SIZES[] = {
 constexpr picture_size DEFAULT_SIZE = {0, 48, 32, 1};
 
 picture_size size_of(int16_t n) {
+    for (const demo_message_picture& m : DEMO_MESSAGE_PICTURES)
+        if (m.number == n) return {n, m.width, m.height, 1};
     for (const picture_size& s : SIZES)
         if (s.number == n) return s;
     picture_size s = DEFAULT_SIZE;
@@ -135,7 +137,7 @@ demo_picture demo_picture_by_number(int16_t n) {
     picture_size s = size_of(n);
     canvas c(s.width, s.height);
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
-        !draw_garage_picture(n, c) && !draw_calendar_picture(n, c))
+        !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_ui_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }

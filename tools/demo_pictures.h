@@ -56,5 +56,14 @@ bool draw_pointer_picture(int16_t n, canvas& c);
 bool draw_newgame_picture(int16_t n, canvas& c);
 bool draw_garage_picture(int16_t n, canvas& c);
 bool draw_calendar_picture(int16_t n, canvas& c);
+bool draw_ui_picture(int16_t n, canvas& c);
+
+// The message boxes' pictures (masked), one per message style 1-3.
+struct demo_message_picture {
+    int16_t number;
+    int width, height;
+};
+constexpr int DEMO_MESSAGE_STYLES = 3;
+extern const demo_message_picture DEMO_MESSAGE_PICTURES[DEMO_MESSAGE_STYLES];
 
 }  // namespace demo

@@ -11,6 +11,7 @@
 #include "demo_screen_pointer.h"
 #include "demo_screen.h"
 #include "demo_sound.h"
+#include "demo_ui.h"
 
 namespace demo {
 
@@ -90,6 +91,7 @@ load_image demo_image() {
     put_input_tables(img);
     put_pointer_tables(img);
     put_screen_tables(img);
+    put_ui_tables(img);
     put_flow_tables(img);
     return img;
 }

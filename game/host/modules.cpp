@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "host/mem.h"
+#include "modules/hooks_garage.h"
 #include "platform/kbd.h"
 #include "modules/hooks_flow.h"
 
@@ -36,6 +37,7 @@ void modules_init() {
     // (animation step, hotspot query, fatal message), race_register_hooks
     // (race step).
     flow_register_hooks();
+    garage_register_hooks();
 }
 
 void div_error() { host_fatal("run-time error R6003\n- integer divide by 0"); }

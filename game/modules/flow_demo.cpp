@@ -116,10 +116,10 @@ void aim_at_entry(int16_t t, uint16_t script, int16_t a) {
     const int16_t wanted = int16_t(dg_rb(uint16_t(at + 1)) + 50);
     const int16_t root = dg_rsw(uint16_t(UI_ROOTS + 2 * t));
     for (int k = 0; k < DEMO_RECORDS_SEARCHED; k++) {
-        const uint16_t rec = uint16_t(0x09F4 + 18 * (root + k));
-        if (dg_rsw(uint16_t(rec + 6)) != wanted) continue;
-        const int16_t x0 = dg_rsw(uint16_t(rec + 8)), y0 = dg_rsw(uint16_t(rec + 10));
-        const int16_t x1 = dg_rsw(uint16_t(rec + 12)), y1 = dg_rsw(uint16_t(rec + 14));
+        const uint16_t rec = ui_record(uint16_t(root + k));
+        if (dg_rsw(uint16_t(rec + R_CODE)) != wanted) continue;
+        const int16_t x0 = dg_rsw(uint16_t(rec + R_X0)), y0 = dg_rsw(uint16_t(rec + R_Y0));
+        const int16_t x1 = dg_rsw(uint16_t(rec + R_X1)), y1 = dg_rsw(uint16_t(rec + R_Y1));
         const int16_t gx = t == 8 ? GLIDE_X_FIXED : int16_t(int16_t(x0 + x1) >> 1);
         const int16_t gy = int16_t(int16_t(y0 + y1) >> 1);
         if (gx != 0) dg_ww(CURSOR_GOAL_X, uint16_t(gx));

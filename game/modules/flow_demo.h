@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "modules/ui_menu.h"  // UI_ROOTS and the UI records
+
 // --- demonstration state (data segment) -------------------------------------------
 constexpr uint16_t DEMO_FAST = 0x06A6;       // byte: a key was pressed, release it next
 constexpr uint16_t DEMO_MOVING = 0x06A7;     // byte: the pointer still glides
@@ -15,7 +17,6 @@ constexpr uint16_t AUTO_UPSHIFTS = 0x06AC;
 constexpr uint16_t CURSOR_GOAL_X = 0x06AE, CURSOR_GOAL_Y = 0x06B0;
 constexpr uint16_t DEMO_SEQ_INDEX = 0x06B2, DEMO_SEQ = 0x06B4;  // screen type 20's picks
 constexpr uint16_t DEMO_PICK = 0x6C50;
-constexpr uint16_t UI_ROOTS = 0x2BAD;      // a word per dialog: its root record's index
 constexpr uint16_t FREE_PART_PRICE = 0x4956;
 constexpr int16_t FREE_PART = 42;
 // The scripts are the screens' key lists (REMAP_LISTS, platform/kbd.h): a

@@ -134,7 +134,7 @@ void garage_hotspots_no_car() {
         const int16_t code = dg_rsw(uint16_t(NO_CAR_CODES + 2 * k));
         int16_t index = code;
         for (int16_t i = GARAGE_HOT_FIRST; i < GARAGE_HOT_FIRST + GARAGE_HOT_COUNT; i++) {
-            if (dg_rsw(uint16_t(UI_RECORDS + UI_RECORD_BYTES * i + UI_REC_CODE)) == code) {
+            if (dg_rsw(uint16_t(ui_record(uint16_t(i)) + R_CODE)) == code) {
                 index = i;
                 break;
             }
@@ -143,7 +143,7 @@ void garage_hotspots_no_car() {
         // number only within the garage's own; the DOS program wrote to any
         // record number the data held, even outside the record table.
         if (index < GARAGE_HOT_FIRST || index >= GARAGE_HOT_FIRST + GARAGE_HOT_COUNT) continue;
-        dg_ww(uint16_t(UI_RECORDS + UI_RECORD_BYTES * index + UI_REC_KIND), UI_KIND_SKIPPED);
+        dg_ww(uint16_t(ui_record(uint16_t(index)) + R_KIND), UI_KIND_SKIPPED);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "modules/ui_menu.h"  // the UI records
+
 // --- flow state (data segment) ---------------------------------------------------
 // GAME_END_FLAGS: flow_clock.h; LOCATION: race_track.h
 constexpr uint16_t DEMO_SWITCH = 0x8BCE;    // the "demo" switch; DEMO_RUNNING copies it
@@ -17,8 +19,8 @@ constexpr uint16_t GARAGE_LEAVING_TITLE = 0x5094;
 constexpr uint16_t SWAP_LEAVING = 0x4F46, SWAP_ARRIVING = 0x4F48;
 constexpr uint16_t NO_CAR_CODES = 0x508A;   // 5 words: hotspot codes without a garage car
 constexpr uint16_t COUNT_DIGITS = 0x50B6;   // the characters a count may be written over
-// the garage menu's hotspot records and what a disabled one becomes
-constexpr uint16_t UI_RECORDS = 0x09F4, UI_RECORD_BYTES = 18, UI_REC_KIND = 0, UI_REC_CODE = 6;
+// the garage menu's hotspot records (UI records, modules/ui_menu.h) and
+// what a disabled one becomes
 constexpr int16_t GARAGE_HOT_FIRST = 116, GARAGE_HOT_COUNT = 18, NO_CAR_CODE_COUNT = 5;
 constexpr uint16_t UI_KIND_SKIPPED = 14;
 constexpr uint16_t MSG_POOL_TEXT = 0x2C02;  // message m's lines start at MSG_POOL_TEXT + m

@@ -2,22 +2,15 @@
 #include "modules/flow_util.h"
 
 #include "modules/race_phys.h"
-#include "platform/input.h"
+#include "modules/ui_list.h"
+#include "modules/ui_menu.h"
+#include "modules/ui_msg.h"
 #include "platform/screen.h"
 
 namespace {
 
-// Until the toolkit lands a menu is a plain wait: it pumps, runs the timer
-// and returns what the input wait gives (a key or a click's code).
-int16_t wait_as_menu(int16_t) { return ui_wait(INT16_MAX); }
-int16_t edit_nothing(int16_t, int16_t, uint16_t) { return 0; }
-void no_message(uint16_t) {}
-uint32_t no_background(int16_t, int16_t, int16_t* x, int16_t* y) {
-    *x = 0;
-    *y = 0;
-    return 0;
-}
-void no_sort(int16_t, int16_t) {}
+void message_box(uint16_t m) { msg_box(int16_t(m)); }
+void sort_records(int16_t first, int16_t count) { ui_sort_records(uint16_t(first), count); }
 void nothing() {}
 int16_t nothing_loaded() { return -1; }
 void no_hall(int16_t) {}
@@ -31,12 +24,12 @@ void performance_setup(uint16_t car, uint16_t record) { car_setup(car, record); 
 
 flow_calls defaults() {
     return flow_calls{
-        .ui_menu = wait_as_menu,
-        .ui_dialog = wait_as_menu,
-        .ui_edit = edit_nothing,
-        .msg_box = no_message,
-        .ui_save_bg = no_background,
-        .ui_sort_records = no_sort,
+        .ui_menu = ui_menu,
+        .ui_dialog = ui_dialog,
+        .ui_edit = ui_edit,
+        .msg_box = message_box,
+        .ui_save_bg = ui_save_bg,
+        .ui_sort_records = sort_records,
         .car_setup = performance_setup,
         .race_debug_main = nothing,
         .load_game_screen = nothing_loaded,

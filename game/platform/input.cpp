@@ -29,8 +29,14 @@ uint32_t pal_rotated_tick;
 // nothing (or reports nothing going on) until its module lands.
 namespace later {
 void status_texts() {}                 // the two status texts of screen type 22
-void status_line_hotspot() {}          // the label of the hotspot under the pointer
 }  // namespace later
+
+// The pointer left the hotspot region: the dialog engine finds the hotspot
+// under it (which sets the region and hot_code again) and shows its help
+// line. Set at start-up by the garage's hook registration, as the dialog
+// engine sits above this layer; until then only the hotspot query runs.
+void query_only(int16_t x, int16_t y) { modules.hotspot_query(x, y); }
+void (*pointer_help)(int16_t x, int16_t y) = query_only;
 
 bool music_gated_on() { return dg_rw(MUSIC_ON) != 0 && dg_rb(SPK_ENABLED) != 0; }
 
@@ -107,6 +113,8 @@ bool in_hot_region(int16_t x, int16_t y) {
 int16_t clamp16(int16_t v, int16_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 
 }  // namespace
+
+void input_set_pointer_help(void (*help)(int16_t x, int16_t y)) { pointer_help = help ? help : query_only; }
 
 // --- the mouse driver ------------------------------------------------------------------
 
@@ -272,7 +280,7 @@ int16_t ui_wait(int16_t ticks) {
             dg_ww(CURSOR_SHOWN_Y, uint16_t(y));
             dg_wb(CURSOR_MOVED, 0);
             cursor_redraw(x, y);
-            if (dg_rw(UI_DEPTH) != 0 && !in_hot_region(x, y)) later::status_line_hotspot();
+            if (dg_rw(UI_DEPTH) != 0 && !in_hot_region(x, y)) pointer_help(x, y);
         }
 
         if (reached(end)) return 0;

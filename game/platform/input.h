@@ -49,6 +49,10 @@ void joy_read();
 // calibrates it).
 bool joy_connected_idle();
 
+// What the wait calls when the pointer moves out of the hotspot region
+// while dialogs are active (nullptr: only the hotspot query of slot 3).
+void input_set_pointer_help(void (*help)(int16_t x, int16_t y));
+
 // --- resets and waits ------------------------------------------------------------
 void input_reset();
 void click_clear();

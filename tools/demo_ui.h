@@ -1,0 +1,22 @@
+// The dialogs and messages of the demo image: the UI records, the text
+// pool, the dialog roots, the dialogs' key lists, the colour schemes they
+// draw with, the message pool and the message box styles.
+#pragma once
+
+#include <cstdint>
+
+#include "load_image.h"
+
+namespace demo {
+
+// Where the counter-offer's price and name line lies in message 4087 (the
+// classifieds write it there) and how many bytes it holds.
+constexpr uint16_t DEMO_MSG_OFFER = 4087;
+extern const uint16_t DEMO_MSG_OFFER_LINE;
+constexpr uint16_t DEMO_MSG_OFFER_LINE_BYTES = 30;
+// The ticks a timed message stays up.
+constexpr uint16_t DEMO_MSG_WAIT_TICKS = 150;
+
+void put_ui_tables(load_image& img);
+
+}  // namespace demo
