@@ -9,6 +9,7 @@
 #include "modules/flow_demo.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
+#include "modules/race_phys.h"
 
 namespace {
 
@@ -54,10 +55,12 @@ TEST_F(Registry, FullTableIsFatalButReplacingStillWorks) {
     EXPECT_EXIT(codeptr_register(0x10000, fn_a), ::testing::ExitedWithCode(3), "fatal: codeptr table full");
 }
 
+// The racing modules register their physics step; the other slots keep
+// their defaults until their modules register.
 TEST(Modules, InitFillsEverySlotWithItsDefault) {
     modules = {};
     modules_init();
-    EXPECT_EQ(modules.race_step, nop);
+    EXPECT_EQ(modules.race_step, race_phys_step);
     EXPECT_EQ(modules.demo_step, demo_step);  // the game flow registers its step
     EXPECT_EQ(modules.anim_step, nop_s16);
     // the toolkit's registration has filled slots 3 and 4

@@ -154,6 +154,8 @@ TEST_F(HotData, BlocksLandWhereTheImageSays) {
         dg_ww(uint16_t(HOT_BLOCK_DEST + 2 * b), dest[b]);
         dg_ww(uint16_t(HOT_BLOCK_SIZE + 2 * b), size[b]);
     }
+    // the demo's other blocks carry nothing here
+    for (int b = 3; b < HOT_BLOCKS; b++) dg_ww(uint16_t(HOT_BLOCK_SIZE + 2 * b), 0);
     ASSERT_EQ(test::shown_message(hot_data_load), "");
     for (int b = 0; b < 3; b++)
         for (int i = 0; i < size[b]; i++) ASSERT_EQ(dg_rb(uint16_t(dest[b] + i)), uint8_t(b * 50 + i));

@@ -4,6 +4,7 @@
 #include "demo_pictures.h"
 
 #include "demo_hot.h"
+#include "demo_cars.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
 #include "platform/lib.h"
@@ -59,9 +60,7 @@ const picture_size SIZES[] = {
     {1090, 320, 190, 0},  // gas station
     {1093, 320, 190, 0},  // drive-in
     {1110, 160, 100, 0},  // ticket
-    {1181, 16, 24, 1},    // car end pieces
     {1200, 264, 69, 0},   // paint shop, at (24, 11)
-    {1218, 32, 32, 2},    // spray
     {1219, 160, 120, 0},  // calendar pages
     {1220, 16, 7, 1},     // day marker
     {1221, 160, 120, 0},
@@ -86,6 +85,8 @@ constexpr picture_size DEFAULT_SIZE = {0, 48, 32, 1};
 picture_size size_of(int16_t n) {
     for (const demo_message_picture& m : DEMO_MESSAGE_PICTURES)
         if (m.number == n) return {n, m.width, m.height, 1};
+    picture_size car{n, 0, 0, 0};
+    if (car_picture_size(n, &car.width, &car.height, &car.mask_mode)) return car;
     for (const picture_size& s : SIZES)
         if (s.number == n) return s;
     picture_size s = DEFAULT_SIZE;
@@ -137,7 +138,8 @@ demo_picture demo_picture_by_number(int16_t n) {
     picture_size s = size_of(n);
     canvas c(s.width, s.height);
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
-        !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_ui_picture(n, c))
+        !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_ui_picture(n, c) &&
+        !draw_car_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }
@@ -214,6 +216,7 @@ std::vector<hot_block> demo_hot_blocks() {
         {0x7FF8, demo_racer_block()},  // the racers and the king
         {0x8DF0, demo_mod_block()},    // body modifications
     };
+    add_car_hot_blocks(b);
     while (b.size() < HOT_BLOCKS) b.push_back({0x6C22, {}});
     return b;
 }

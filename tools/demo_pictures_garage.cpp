@@ -63,9 +63,18 @@ void draw_garage(canvas& c) {
 
 }  // namespace
 
+// Colours 6 and 7 are the paint of the car standing in the garage (the
+// paint shop reprograms their palette registers), so the room keeps off
+// them: the brown planks and bench become barn red, the light grey floor
+// and frames dark grey, and what was dark grey black.
+void keep_off_paint(canvas& c) {
+    for (uint8_t& p : c.px) p = p == BROWN ? RED : p == LGREY ? DGREY : p == DGREY ? BLACK : p;
+}
+
 bool draw_garage_picture(int16_t n, canvas& c) {
     if (n != 1032) return false;
     draw_garage(c);
+    keep_off_paint(c);
     return true;
 }
 

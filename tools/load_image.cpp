@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "demo_flow.h"
+#include "demo_cars.h"
 #include "demo_graphics.h"
 #include "demo_pictures.h"
+#include "demo_race.h"
 #include "demo_input.h"
 #include "demo_platform.h"
 #include "demo_screen_pointer.h"
@@ -93,6 +95,8 @@ load_image demo_image() {
     put_screen_tables(img);
     put_ui_tables(img);
     put_flow_tables(img);
+    put_car_tables(img);
+    put_race_tables(img);
     return img;
 }
 

@@ -157,6 +157,17 @@ void host_window_size(int scale, int* w, int* h) {
     *h = scale * (HOST_FRAME_W * 3 / 4);  // 4:3; scale * 320 * 3 overflows first
 }
 
+void host_exit_setting(int status, const char* text) {
+    fprintf(stderr, "%s\n", text);
+    fflush(stderr);
+    host_shutdown();
+    exit(status);
+}
+
+// The process's own environment as it is now (SDL's copy is taken once):
+// one thread reads it.
+const char* host_env(const char* name) { return SDL_getenv_unsafe(name); }
+
 void host_shutdown() {
     host_gamepad_close();
     // The dump is completed first: every exit path (the window closing, a

@@ -63,6 +63,13 @@ void host_free(char* path);
 // --- fatal errors -----------------------------------------------------------
 // "fatal: ..." on stderr, a message box, host_shutdown, exit status 3.
 [[noreturn]] void host_fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A setting the player made wrongly: the text on stderr, host_shutdown, the
+// exit status given (2 for a bad setting, as for a bad command line).
+[[noreturn]] void host_exit_setting(int status, const char* text);
+
+// --- environment --------------------------------------------------------------
+// The value of an environment variable, or null.
+const char* host_env(const char* name);
 
 // --- emulated time ----------------------------------------------------------
 // Emulated times count the timer's input clock (PIT_HZ); host times are

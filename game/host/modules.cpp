@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/mem.h"
 #include "modules/hooks_garage.h"
+#include "modules/hooks_race.h"
 #include "platform/kbd.h"
 #include "modules/hooks_flow.h"
 
@@ -38,6 +39,7 @@ void modules_init() {
     // (race step).
     flow_register_hooks();
     garage_register_hooks();
+    race_register_hooks();
 }
 
 void div_error() { host_fatal("run-time error R6003\n- integer divide by 0"); }

@@ -6,14 +6,15 @@
 
 #include <cstdint>
 
-#include "modules/ui_menu.h"  // UI_ROOTS and the UI records
+#include "modules/race_phys.h"  // AUTO_UPSHIFTS
+#include "modules/ui_menu.h"   // UI_ROOTS and the UI records
 
 // --- demonstration state (data segment) -------------------------------------------
 constexpr uint16_t DEMO_FAST = 0x06A6;       // byte: a key was pressed, release it next
 constexpr uint16_t DEMO_MOVING = 0x06A7;     // byte: the pointer still glides
 constexpr uint16_t DEMO_COUNTER = 0x06A8;
 constexpr uint16_t DEMO_LAST_TYPE = 0x06AA;  // the screen type of the last step
-constexpr uint16_t AUTO_UPSHIFTS = 0x06AC;
+// AUTO_UPSHIFTS (0x06AC): modules/race_phys.h
 constexpr uint16_t CURSOR_GOAL_X = 0x06AE, CURSOR_GOAL_Y = 0x06B0;
 constexpr uint16_t DEMO_SEQ_INDEX = 0x06B2, DEMO_SEQ = 0x06B4;  // screen type 20's picks
 constexpr uint16_t DEMO_PICK = 0x6C50;

@@ -1,6 +1,9 @@
 // The game flow's call places; see flow_util.h.
 #include "modules/flow_util.h"
 
+#include "modules/garage_draw.h"
+#include "modules/garage_main.h"
+#include "modules/hooks_race.h"
 #include "modules/race_phys.h"
 #include "modules/ui_list.h"
 #include "modules/ui_menu.h"
@@ -19,8 +22,8 @@ void no_section(int16_t) {}
 int16_t garage_redrawn() { return 1; }
 void no_car(uint16_t) {}
 void no_car_anim(uint16_t, int16_t) {}
-void no_customizing(int16_t) {}
 void performance_setup(uint16_t car, uint16_t record) { car_setup(car, record); }
+void debug_drive() { race_debug_main(); }
 
 flow_calls defaults() {
     return flow_calls{
@@ -31,7 +34,7 @@ flow_calls defaults() {
         .ui_save_bg = ui_save_bg,
         .ui_sort_records = sort_records,
         .car_setup = performance_setup,
-        .race_debug_main = nothing,
+        .race_debug_main = debug_drive,
         .load_game_screen = nothing_loaded,
         .save_game_screen = nothing,
         .hall_of_fame = no_hall,
@@ -45,10 +48,10 @@ flow_calls defaults() {
         .garage_car_draw = no_car_anim,
         .garage_car_leave = no_car,
         .garage_hotspots_car = nothing,
-        .paint_job = nothing,
-        .change_tires = nothing,
-        .customize = no_customizing,
-        .stickers = nothing,
+        .paint_job = paint_job,
+        .change_tires = change_tires,
+        .customize = customize,
+        .stickers = stickers,
         .drive_to = nothing,
         .bob_drive_in = nothing,
         .gas_station = nothing,

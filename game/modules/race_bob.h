@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "modules/garage_data.h"
-#include "platform/screen.h"  // MONEY_END_X
+#include "platform/screen.h"
 
 // --- opponent records: 22 records of 18 bytes, 21 is the king -----------
 constexpr uint16_t OPP_TABLE = 0x7FF8, OPP_BYTES = 18;
@@ -82,8 +82,8 @@ constexpr uint16_t SHOW_FLAG = 0x5986, SHOW_SEPARATOR = 0x51F2, SHOW_TEXT = 0x51
                    SHOW_COUNT = 0x51F0, CARHOP_STATE = 0x6C84, CARHOP_CALLED = 0x6C88;
 constexpr int16_t CARHOP_AWAY = 0, CARHOP_AT_CAR = 1, CARHOP_RESET = -1;
 constexpr int16_t POSE_DRIVE_BY = 1, POSE_COUNTED = 2, POSE_STAYS = 4;
-// MONEY_END_X (platform/screen.h): x right of the money on the status
-// line; the show's name line goes right of it
+// x right of the money on the status line; the show's name line goes right of it
+// MONEY_END_X is the status line's (platform/screen.h)
 // the text area that names, model names and messages lie in
 constexpr uint16_t MSG_TEXTS = 0x2C02;
 // the game clock's offset (32-bit), advanced by what the player does

@@ -3,12 +3,24 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
+#include "host/host.h"
 #include "host/mem.h"
 #include "host/modules.h"
+#include "modules/race_bob.h"
+#include "modules/race_drive.h"
+#include "modules/race_results.h"
 #include "modules/race_track.h"
+#include "platform/input.h"
+#include "platform/kbd.h"
 #include "platform/lib.h"
+#include "platform/screen.h"
+#include "platform/screen_pointer.h"
+#include "platform/sfx.h"
+#include "platform/sound.h"
 #include "platform/timer.h"
+#include "platform/vga.h"
 
 namespace {
 
@@ -484,4 +496,392 @@ void race_phys_step() {
 
     if (racing && road_edge_collision()) stop(END_CRASH);
     dg_wb(PHYS_BUSY, 0);
+}
+
+// --- the drive: race loop and race rules ----------------------------------------------
+
+namespace {
+
+int16_t w(uint16_t off) { return dg_rsw(off); }
+void put(uint16_t off, int v) { dg_ww(off, uint16_t(int16_t(v))); }
+bool racing_now() { return dg_rb(RACING) != 0; }
+bool demo_mode() { return w(DEMO_RUNNING) != 0; }
+int16_t finish_line() { return w(RACE_KIND) != 0 ? ROAD_FINISH : DRAG_FINISH; }
+uint32_t dg_text_ptr(uint16_t off) { return far_ptr(DGROUP_SEG, off); }
+void status_text(uint16_t text) { status_print(-1, dg_text_ptr(text), 0); }
+
+void no_gear_label(int16_t) {}
+void run_drive_loop() { race_run(); }
+
+// The player's record as a race or a town drive starts it: standing in
+// neutral at idle, nothing counted yet, the first band of neutral.
+void record_reset(uint16_t rec) {
+    for (uint16_t f : {RC_STEER, RC_BAND_INDEX, RC_GEAR, RC_SPEED, RC_STEER_TARGET, RC_TICKS,
+                       RC_END_FLAGS, RC_END_TICK})
+        dg_ww(uint16_t(rec + f), 0);
+    if (dg_rsw(uint16_t(rec + RC_AUTOMATIC)) != 0) {
+        // An automatic's second gear runs two bands split at its own point.
+        uint16_t split = dg_rw(uint16_t(rec + RC_AUTO_SPLIT));
+        dg_ww(uint16_t(rec + rc_band_word(2, 1, 1)), split);
+        dg_ww(uint16_t(rec + rc_band_word(2, 2, 0)), split);
+        dg_ww(uint16_t(rec + RC_AUTO_MODE), 1);
+    }
+    dg_ww(uint16_t(rec + RC_AUTO_A), 0xFFFF);
+    dg_ww(uint16_t(rec + RC_RPM), 1500);
+    dg_ww(uint16_t(rec + RC_FACTOR), dg_rw(uint16_t(rec + RC_RESET_FACTOR)));
+    for (int k = 0; k < 4; k++)
+        dg_ww(uint16_t(rec + RC_BAND + 2 * k), dg_rw(uint16_t(rec + rc_band_word(0, 0, k))));
+}
+
+// Before every drive: the gear shown, the finish, the tyres and the pace the
+// opponent will hold.
+void drive_figures(uint16_t rec) {
+    put(GEAR_SHOWN, -1);
+    put(FINISH_POS, finish_line());
+    race_tyre_setup(rec);
+    dg_wb(TIRE_BLOWN, 0);
+    put(OPP_TICK_MARK, 0);
+    opp_pace_setup();
+    put(HIT_TOGGLE, 0);
+    put(FINISH_DONE, 0);
+}
+
+// The pointer parks while the car is driven: its position is the steering
+// and pedal accumulators during a race.
+void inputs_for_drive() {
+    cursor_hide();
+    input_reset();
+    // The accumulators are kept only once; drive_run puts them back.
+    if (dg_rdw(CURSOR_SAVED) == 0) dg_wdw(CURSOR_SAVED, dg_rdw(IN_STEER_ACC));
+    put(CURSOR_KEY_LAST, 0);
+    put(IN_STEER_ACC, 0);
+    put(IN_PEDAL_ACC, 0);
+    dg_wb(IN_CLICK, 0);
+}
+
+uint16_t player_part(uint16_t slot) { return dg_rw(uint16_t(dg_rw(GARAGE_CAR) + slot)); }
+
+// After a race that got off the line the ignition tune may drift and the
+// tyres wear.
+void race_wear() {
+    if (w(TRACK_POS) <= START_LINE) return;
+    const uint16_t car = dg_rw(GARAGE_CAR);
+    if (rnd(3) > 0) {
+        int t = int8_t(dg_rb(uint16_t(car + CAR_TUNE)));
+        if (t == 0) {
+            t = rnd(8) - 4;
+        } else if (t < 0) {
+            if (-rnd(8) < t) t = -rnd(8);
+        } else if (t < rnd(4)) {
+            t = rnd(4);
+        }
+        dg_wb(uint16_t(car + CAR_TUNE), uint8_t(int8_t(t)));
+    }
+    const uint16_t tyres = player_part(CAR_TYRES);
+    const bool road = w(RACE_KIND) != 0;
+    int add = rnd(300) + (part_grade(tyres) > 0 ? (road ? 400 : 200) : (road ? 700 : 300));
+    int wear = dg_rsw(uint16_t(tyres + PART_WEAR)) + add;
+    put(uint16_t(tyres + PART_WEAR), wear > 10000 ? 10000 : wear);
+}
+
+// A finish statistic from a double: truncated, 0 when it is out of range,
+// not a number or infinite.
+float race_time_of(double v) {
+    // DIFFERS: a time that is not a finite single-precision number stores 0.
+    if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return 0.0f;
+    return float(v);
+}
+
+void finish_record() {
+    const int16_t pos = w(TRACK_POS), frac = w(TRACK_FRAC);
+    put(PLAYER_FIRST, 8 * (w(OPP_POS) - pos) + w(OPP_FRAC) <= frac ? 1 : 0);
+    const int16_t ticks = rc(RC_TICKS);
+    // DIFFERS: the divisors are the car's step count and the image's
+    // coefficients: a zero ends with the run time's division error, and a
+    // result out of range (or not a number) stores 0.
+    put(AVG_SPEED, int16_t(div_s32(int32_t(dg_rdw(SPEED_SUM)), ticks)));
+    float t = race_time_of(checked_div(double(ticks), perf_coef(RACE_TIME_DIV)));
+    uint32_t bits;
+    memcpy(&bits, &t, 4);
+    dg_wdw(RACE_TIME, bits);
+    // The opponent's distance may be 0 (he never left the line): the share
+    // is then not a number, and stores 0.
+    double share = double(pos - START_LINE) / double(w(OPP_POS) - START_LINE) * perf_coef(DISTANCE_SCALE);
+    int16_t pct = perf_store(share);
+    if (!std::isfinite(share) || share < -32768.0 || share > 32767.0) pct = 0;
+    put(DISTANCE_PCT, pct > 99 ? 99 : pct);
+    put(FINISH_DONE, 1);
+}
+
+// The cars touch: the player rams the opponent, pushes him back, or is
+// bumped off his line.
+void contact() {
+    if (w(CONTACT_FLAG) == 0 || demo_mode() || w(TRACK_POS) >= finish_line()) return;
+    const int16_t police = w(POLICE_STATE);
+    const bool chase = police == POLICE_COMING || police == POLICE_CHASING;
+    if (w(RAM_FLAG) != 0 && !chase) {
+        put(PLAYER_END_FLAGS, END_RAMMED);  // assigned, not or-ed
+        race_stop_inputs();
+        return;
+    }
+    if (w(OPP_PASSING) != 0 || w(TRACK_STEP) < 2) {
+        put(CONTACT_COUNT, 0);
+        return;
+    }
+    put(CONTACT_COUNT, w(CONTACT_COUNT) + 1);
+    if (rc(RC_STEER_TARGET) < 0) {
+        const int16_t pos = w(TRACK_POS);
+        const bool bends_left = course_word(ROAD_HEADING, pos) < course_word(ROAD_HEADING, pos + 1);
+        const bool right_of_middle = (w(AHEAD_LEFT) + w(AHEAD_RIGHT)) / 2 < w(PLAYER_X);
+        if (!(bends_left && right_of_middle)) {
+            fx_hit();
+            put(HIT_TOGGLE, w(HIT_TOGGLE) ^ 1);
+            if (w(HIT_TOGGLE) == 0) put(OPP_POS, w(OPP_POS) - 1);
+        }
+        return;
+    }
+    if (w(OPP_BUMP_FLAG) != 0 && w(CONTACT_COUNT) > 3 && !chase) {
+        const uint16_t opp = dg_rw(OPP_RECORD);
+        if (rnd(int16_t(dg_rb(uint16_t(opp + OPP_AGGRESSION)) / 4 + 2)) == 0) {
+            fx_hit();
+            fx_hit();
+            put(PLAYER_X, w(PLAYER_X) + 300);
+            if (rc(RC_SPEED) > 20) put(FORCED_BRAKE, 2);
+            put(OPP_BUMP_FLAG, 0);
+            put(OPP_X, w(OPP_X) + (rnd(2) ? 15 : -15));
+            fx_hit();
+        }
+        put(CONTACT_COUNT, 0);
+    }
+}
+
+void gear_display() {
+    const int16_t mode = rc(RC_AUTO_MODE);
+    const int16_t shown = w(GEAR_SHOWN);
+    if (rc(RC_AUTOMATIC) == 0 || mode == 0) {
+        const int16_t gear = rc(RC_GEAR);
+        if (gear != shown) {
+            drive_ui.gear_label(gear);
+            put(GEAR_SHOWN, gear);
+        }
+    } else if (mode != shown) {
+        drive_ui.gear_label(int16_t(mode + 4));
+        put(GEAR_SHOWN, mode);
+    }
+}
+
+// Phase 0 of either kind of drive: the race interrupt comes on.
+void drive_begin(uint16_t text) {
+    if (dg_rb(MUSIC_OFF_FLAG) == 0) music_mute(1);
+    race_isr_enter();
+    input_reset();
+    put(RACE_PHASE, PHASE_WAITING);
+    status_text(text);
+}
+
+int16_t end_flags_either() { return int16_t(w(PLAYER_END_FLAGS) | w(OPP_END_FLAGS)); }
+
+int16_t race_frame() {
+    switch (w(RACE_PHASE)) {
+    case PHASE_NOT_STARTED:
+        drive_begin(TEXT_GRID);
+        dg_wdw(INPUT_DEADLINE, dg_rdw(TICK_COUNT) + uint32_t(GRID_WAIT + rnd(GRID_RANDOM_WAIT)));
+        return 0;
+    case PHASE_WAITING:
+        if (rc(RC_SPEED) > 0) {
+            race_isr_leave();
+            put(PLAYER_END_FLAGS, w(PLAYER_END_FLAGS) | END_FALSE_START);
+            return 1;
+        }
+        // 32-bit tick counts; the comparison is of the difference, so the
+        // counter's wrap does not hold the lights red for ever
+        if (int32_t(dg_rdw(TICK_COUNT) - dg_rdw(INPUT_DEADLINE)) >= 0) {
+            put(RACE_PHASE, PHASE_GREEN);
+            status_text(TEXT_GREEN);
+            put(GREEN_FLAG, 1);
+        }
+        return end_flags_either();
+    case PHASE_GREEN:
+        race_step();
+        if (end_flags_either() != 0) return 1;
+        if (rc(RC_SPEED) > 0) {
+            status_text(TEXT_MOVING);
+            put(RACE_PHASE, PHASE_MOVING);
+        }
+        return 0;
+    default:
+        if (end_flags_either() != 0) return 1;
+        race_step();
+        return 0;
+    }
+}
+
+// The town's revs per unit of speed in a gear, from the image's table.
+int16_t town_gear_word(int16_t gear) { return w(uint16_t(TOWN_GEAR_TABLE + 2 * gear)); }
+
+bool quit_asked() {
+    if (demo_mode()) return false;
+    const uint8_t key = key_read();
+    if (key != 0 && (key & ~4) == 0x1B) return true;
+    if (dg_rb(MOUSE_PRESENT) && mouse_buttons() != 0) return true;
+    if (dg_rb(MOUSE_PRESENT) && dg_rw(MOUSE_LEFT) != 0) return true;
+    return dg_rb(JOY_PRESENT) && (dg_rb(JOY_BUTTONS) & 0x03) != 0;
+}
+
+int16_t town_frame() {
+    if (w(RACE_PHASE) == PHASE_NOT_STARTED) {
+        drive_begin(TEXT_TOWN);
+        rc_put(RC_GEAR, 1);
+        rc_put(RC_GEAR_CHANGED, 1);
+        if (rc(RC_AUTOMATIC) != 0 && rc(RC_AUTO_MODE) == 1) rc_put(RC_AUTO_MODE, 2);
+        put(TOWN_ACCEL, w(TOWN_ACCEL_TABLE));
+        return 0;
+    }
+    if (quit_asked()) dg_ww(QUIT_REQUEST, 1);
+    if (w(DEMO_RUNNING) == DEMO_EXIT) platform_exit();
+    const int16_t pos = w(TRACK_POS);
+    const bool stop_mark = ((course_word(SCENERY_LEFT, pos) | course_word(SCENERY_RIGHT, pos)) & SC_POST) != 0;
+    if (stop_mark || w(QUIT_REQUEST) != 0) {
+        put(BUTTON1_CODE, 0);  // the word: both buttons' pending codes
+        put(BUTTON_STATE, 0);
+        race_isr_leave();
+        return w(RACE_PHASE);
+    }
+    // The car drives itself: the revs climb by the town acceleration, and
+    // near the top of a gear it shifts up.
+    int16_t gear = rc(RC_GEAR);
+    // DIFFERS: the town gear table is image data; a gear outside the
+    // record's five reads the last word rather than what lies beyond.
+    if (gear < 0 || gear > 4) gear = gear < 0 ? 0 : 4;
+    const int c = w(TOWN_ACCEL) + rc(RC_RPM);
+    if (c > TOWN_RPM_MAX) {
+        rc_put(RC_RPM, TOWN_RPM_MAX);
+        if (gear != 0) rc_put(RC_SPEED, div_s16(TOWN_RPM_MAX, town_gear_word(gear)));
+    } else {
+        rc_put(RC_RPM, c);
+        rc_put(RC_SPEED, div_s16(int16_t(c), town_gear_word(gear)));
+        if (c <= TOWN_RPM_SHIFT) return 0;
+    }
+    if (gear < top_gear()) {
+        gear++;
+        rc_put(RC_GEAR, gear);
+        rc_put(RC_GEAR_CHANGED, 1);
+        put(TOWN_ACCEL, w(uint16_t(TOWN_ACCEL_TABLE + 2 * gear)));
+        rc_put(RC_RPM, town_gear_word(gear) * rc(RC_SPEED));
+    } else {
+        put(TOWN_ACCEL, 0);
+    }
+    return 0;
+}
+
+}  // namespace
+
+drive_calls drive_ui;
+
+void drive_ui_defaults() {
+    drive_ui.drive_run = run_drive_loop;
+    drive_ui.screen_setup = nop;
+    drive_ui.screen_restore = nop;
+    drive_ui.dash_frame = nop;
+    drive_ui.gear_label = no_gear_label;
+    drive_ui.frame_end = host_wait_vretrace;
+}
+
+namespace {
+// The call places start with their defaults before any start-up code runs.
+const bool drive_ui_ready = (drive_ui_defaults(), true);
+}  // namespace
+
+void phys_reset(uint16_t rec) {
+    inputs_for_drive();
+    record_reset(rec);
+    drive_figures(rec);
+}
+
+void race_start() {
+    inputs_for_drive();
+    record_reset(REC);
+    drive_figures(REC);
+    opponent_setup();
+    police_plan();
+    dg_wb(RACING, 1);
+    put(RACE_PHASE, PHASE_NOT_STARTED);
+    drive_ui.drive_run();
+
+    race_isr_leave();
+    dg_wdw(INPUT_DEADLINE, 0);
+    input_reset();
+    status_label(dg_text_ptr(dg_rw(TEXT_AFTER_RACE)));
+    race_wear();
+}
+
+int16_t race_run() {
+    const bool two_pages = w(VIDEO_MODE) == VIDEO_MODE_EGA;
+    // The set-up asks to be run again by raising the pass byte above 1.
+    // DIFFERS: at most a few passes, whatever the byte holds.
+    dg_wb(DASH_SETUP_PASSES, two_pages ? 1 : 0);
+    for (int pass = 0; pass < 4; pass++) {
+        drive_ui.screen_setup();
+        if (dg_rb(DASH_SETUP_PASSES) <= 1) break;
+    }
+    if (two_pages) {
+        ega_set_split(SPLIT_LINE);
+        put(SPLIT_WORD, 100);
+    } else {
+        put(SPLIT_WORD, 0);
+    }
+    road_race_init();
+    pal_normal();
+
+    for (;;) {
+        road_step();
+        if (w(DEMO_RUNNING) == DEMO_EXIT) {
+            put(DEMO_RUNNING, DEMO_EXITING);
+            platform_exit();
+        }
+        const int16_t r = race_logic();
+        if (r != 0) {
+            drive_ui.screen_restore();
+            if (two_pages) ega_set_split(-1);
+            put(SPLIT_WORD, 0);
+            gfx_screen_mode(1);
+            return r;
+        }
+        drive_ui.dash_frame();
+        // The timer ticks that fell due during the frame run here, and with
+        // them the race interrupt's physics steps.
+        drive_ui.frame_end();
+    }
+}
+
+int16_t race_logic() { return racing_now() ? race_frame() : town_frame(); }
+
+void race_step() {
+    gear_display();
+    const int16_t blowout = rc(RC_BLOWOUT_AT);
+    if (blowout != 0 && blowout < w(TRACK_POS)) dg_wb(TIRE_BLOWN, 1);
+    const int16_t steer = rc(RC_STEER);
+    const int m = steer < 0 ? -steer : steer;
+    if (m > 11) put(SQUEAL, 1);
+    if (m < 10) put(SQUEAL, 0);
+    opp_ai();
+    if (police_step()) return;
+    player_advance();
+    opp_advance_steer();
+    if ((w(TRACK_POS) >= w(FINISH_POS) || w(OPP_POS) >= w(FINISH_POS)) && w(FINISH_DONE) == 0)
+        finish_record();
+    race_ends_check();
+    contact();
+}
+
+void player_advance() {
+    const int16_t step = speed_to_step(rc(RC_SPEED));
+    put(TRACK_STEP, step);
+    put(TRACK_FRAC, w(TRACK_FRAC) + step);
+    if (w(TRACK_FRAC) > 7) road_advance_segment();
+    if (w(TRACK_POS) >= w(FINISH_POS) && w(FINISH_DONE) != 0 && rc(RC_SPEED) <= 0) {
+        const uint16_t loser = w(PLAYER_FIRST) != 0 ? OPP_END_FLAGS : PLAYER_END_FLAGS;
+        dg_ww(loser, dg_rw(loser) | END_BEHIND);
+        race_stop_inputs();
+    }
 }

@@ -132,3 +132,68 @@ extern void (*race_mouse_poll)();
 void race_phys_step();
 // Ends the player's drive: no steering, and the engine no longer responds.
 void race_stop_inputs();
+
+// --- the drive: race loop and race rules ------------------------------------------
+// A drive is the drag race or the road race against an opponent, or the
+// program's own cruise through town to the drive-in, the gas station or
+// home. The drive loop draws a frame, runs one frame of the phase machine
+// and updates the gauges; the physics step runs in between, from the race
+// interrupt.
+constexpr uint16_t RACE_PHASE = 0x79A6;
+constexpr int16_t PHASE_NOT_STARTED = 0, PHASE_WAITING = 1, PHASE_GREEN = 2, PHASE_MOVING = 3;
+constexpr uint16_t GREEN_FLAG = 0x7D66;  // the lights went green
+// the status texts of the phases: on the grid, green, moving, in town
+constexpr uint16_t TEXT_GRID = 0x51AE, TEXT_GREEN = 0x51BA, TEXT_MOVING = 0x51BF, TEXT_TOWN = 0x51C4;
+// word: the offset of the status label printed after a race
+constexpr uint16_t TEXT_AFTER_RACE = 0x49DC;
+constexpr uint16_t MUSIC_OFF_FLAG = 0x51EC;
+// the grid wait: the lights turn green this many ticks after the grid, plus
+// a random number below RANDOM_WAIT
+constexpr int16_t GRID_WAIT = 110, GRID_RANDOM_WAIT = 103;
+// the town drive: acceleration now, per gear, and revs per unit of speed
+constexpr uint16_t TOWN_ACCEL = 0x6C82, TOWN_ACCEL_TABLE = 0x51D8, TOWN_GEAR_TABLE = 0x51E2;
+constexpr int16_t TOWN_RPM_MAX = 4700, TOWN_RPM_SHIFT = 4500;
+// contact between the cars (set by the opponent's drawing)
+constexpr uint16_t CONTACT_FLAG = 0x8BC2, RAM_FLAG = 0x72F2, CONTACT_COUNT = 0x54D8;
+// the steering and pedal accumulators (one 32-bit word) kept over a race
+constexpr uint16_t CURSOR_SAVED = 0x4746;
+// the finish statistics' divisors (doubles)
+constexpr uint16_t RACE_TIME_DIV = 0x6954, DISTANCE_SCALE = 0x695C;
+// the dashboard's automatic flag, and the set-up's pass count
+constexpr uint16_t DRIVE_AUTOMATIC = 0x58E6, DASH_SETUP_PASSES = 0x58EB;
+constexpr uint16_t SPLIT_WORD = 0x824A;
+constexpr int16_t SPLIT_LINE = 99;
+constexpr int16_t DEMO_EXIT = 99, DEMO_EXITING = 98;  // demo_running: leave the program
+
+// Eighths of a segment per frame: see race_drive.h's speed_to_step.
+
+// Runs one race from the grid to the end, then the race's wear.
+void race_start();
+// The drive screen and the drive loop; returns what ended it.
+int16_t race_run();
+// One frame of the phase machine; non-zero ends the drive.
+int16_t race_logic();
+// One frame of race rules.
+void race_step();
+// Moves the player along the course.
+void player_advance();
+// Prepares a race-car record for a town drive.
+void phys_reset(uint16_t record);
+
+// The drive's calls into the screens and the town, built elsewhere; these
+// are the places that call them. The defaults draw nothing, and the drive
+// runs straight through race_run.
+struct drive_calls {
+    void (*drive_run)();            // the town's drive_run (palettes, then race_run)
+    void (*screen_setup)();         // the drive screen: dashboard, road pictures, gauges
+    void (*screen_restore)();       // the road pages copied back so the picture stays
+    void (*dash_frame)();           // shifter knob, needles and wheel after a frame
+    void (*gear_label)(int16_t n);  // gear label n (automatic positions are 5 and 6)
+    // The end of a frame, where the timer ticks that fell due run. The
+    // default waits for the emulated monitor's next retrace, as showing the
+    // drawn page does; a road renderer whose page flip waits for it itself
+    // sets this to nop.
+    void (*frame_end)();
+};
+extern drive_calls drive_ui;
+void drive_ui_defaults();

@@ -1,0 +1,86 @@
+// Car drawing and the workshop animations: every car the player sees
+// outside a race is composed here from pictures (body, modification
+// pieces, engine piece, sticker, driver, wheels, end pieces) into one or
+// four frames shifted 2 pixels apart, placed on the screen or driven in
+// and out; and the garage's tyre change with the jack.
+//
+// Per model m (data segment):
+//   MODEL_TABLE + 10m      +6 the body picture
+//   MODEL_MOD_TABLE + 10m  pictures: +2 modification 1, +4 engine piece,
+//                          +6 modification 2, +8 modification 3
+//   MODEL_POINTS + 6m      bytes: point C, point B, point A (x, y each)
+//   MODEL_LAYOUT + 12m     bytes: +0/+1 wheel x, +2/+3 driver x and base y,
+//                          +4 mod 1 x, +5/+6 engine piece x, y (signed),
+//                          +7 mod 2 y, +8/+9 mod 3 x, y, +10/+11 sticker area
+#pragma once
+
+#include <cstdint>
+
+// --- data-segment variables ----------------------------------------------------------
+constexpr uint16_t MODEL_POINTS = 0x818C, MODEL_POINTS_BYTES = 6;
+constexpr uint16_t MODEL_LAYOUT = 0x7682, MODEL_LAYOUT_BYTES = 12;
+constexpr uint16_t LAY_WHEEL1 = 0, LAY_WHEEL2 = 1, LAY_DRIVER_X = 2, LAY_DRIVER_Y = 3, LAY_MOD1_X = 4,
+                   LAY_ENGINE_X = 5, LAY_ENGINE_Y = 6, LAY_MOD2_Y = 7, LAY_MOD3_X = 8, LAY_MOD3_Y = 9,
+                   LAY_STICKER_X = 10, LAY_STICKER_Y = 11;
+// model_mod_table picture words
+constexpr uint16_t MOD_ENGINE_PIC = 4;
+constexpr uint16_t CAR_POINT_B_ON = 0x8264;
+constexpr uint16_t CAR_POINT_A = 0x8266, CAR_POINT_B = 0x826A, CAR_POINT_C = 0x826E;  // x, y words
+constexpr uint16_t CAR_IMAGE = 0x0294;  // far: the clean sticker area of the garage car
+constexpr uint16_t CAR_IMAGE_X = 0x8272, CAR_IMAGE_Y = 0x8274, CAR_IMAGE_DX = 0x8276;
+constexpr uint16_t DRAWN_PICTURE = 0x827A, DRAWN_COLOUR = 0x827C, DRAWN_TYRE_GRADE = 0x827E;
+constexpr uint16_t DRIVER_PIC = 0x8280, DRAWN_MODEL = 0x8282, DRAWN_FLAGS_HI = 0x8285;
+constexpr uint16_t TYRE_PICTURES = 0x5030, TYRE_RECORD_BYTES = 8;
+constexpr uint16_t STICKER_SPRITES = 0x7844, STICKER_BYTES = 6;
+constexpr uint16_t STICKER_PIC = 0, STICKER_X = 2, STICKER_Y = 4;
+// the motion's scene state, cleared after every drawing
+constexpr uint16_t SCENE_STATE = 0x5A20, SCENE_WORD_A = 0x02D0, SCENE_WORD_B = 0x5A24;
+// the carhop's walks: per direction +0 strip picture, +2 frames per row, +4 frames
+constexpr uint16_t CARHOP_WALKS = 0x5A26, CARHOP_STEPS = 0x5A32;
+
+constexpr int16_t END_PIECES_PIC = 1181;
+constexpr int16_t GARAGE_PIC = 1032, GAS_STATION_PIC = 1090;
+constexpr int16_t LOCATION_GARAGE = 1, LOCATION_GAS_STATION = 3;
+constexpr int16_t JACK_PICS[3] = {1235, 1236, 1237};  // jack, its arm, the crank
+constexpr int16_t WHEEL_MARK_PIC = 1223, LOOSE_WHEEL_PIC = 1234;
+constexpr int16_t STICKER_AREA_W = 64, STICKER_AREA_H = 25;
+constexpr int16_t MODEL_WITHOUT_ENGINE_PIECE = 25;
+constexpr int CAR_FRAMES_MAX = 4;
+constexpr int16_t GARAGE_BASELINE = 152;
+
+// looks bits (car_flags of a player's car, an opponent's looks)
+constexpr uint8_t LOOKS_MOD3 = 0x01, LOOKS_MOD2 = 0x02, LOOKS_MOD1 = 0x04, LOOKS_BIG_ENGINE = 0x08;
+
+// car_draw modes
+enum car_mode : int16_t {
+    CAR_DRIVE_IN_ALT = 1, CAR_DRIVE_OUT_RIGHT = 2, CAR_IN_PLACE = 3, CAR_DRIVE_IN = 4,
+    CAR_DRIVE_OUT = 6, CAR_SHOW = 7, CAR_REDRAW = 8
+};
+
+// Composes n frames (1 to 4) of model m's car into frames[]; frame 0 is the
+// body picture itself. tyres is the data-segment offset of a tyre picture
+// record (0: no wheels), ends asks for the end pieces. false when the body
+// could not be loaded.
+bool car_compose(uint32_t frames[], int16_t model, uint8_t looks, int16_t sticker, int16_t driver,
+                 uint16_t tyres, bool ends, int16_t n);
+// Composes the car and shows it by the mode, its bottom on row baseline.
+void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16_t driver,
+              int16_t baseline, int16_t scene, uint16_t tyres);
+// The first row of LAST_PIC_BITMAP with an opaque pixel in its mask.
+int16_t roof_first_row();
+// The garage's tyre change, from the old tyre record to the new one.
+void tire_change_anim(uint16_t old_tyres, uint16_t new_tyres);
+
+// The garage screen's two moving pictures: the garage car driving in to
+// its place and driving out past the left edge (modes 4 and 6 at row 152).
+void garage_car_drive_in(int16_t model, uint8_t looks, int16_t sticker, uint16_t tyres);
+void garage_car_drive_out(int16_t model, uint8_t looks, int16_t sticker, uint16_t tyres);
+
+// The width of one cell of a walker's frame strip: the strip's width over
+// its frames per row, through the checked division.
+int16_t walk_cell_width(int16_t strip_width, int16_t per_row);
+
+// Test seam: called after each frame of a motion is shown, with the frame's
+// number (0 first) and the car's x; and with -1 - k at the tyre change's
+// key frame k.
+extern void (*car_frame_observer)(int16_t frame, int16_t x);

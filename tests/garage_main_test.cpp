@@ -1,0 +1,249 @@
+// The garage's jobs against money, game time and the car record, with the
+// player's answers scripted through the toolkit's call places; the car
+// hotspots; and a sticker sprayed on.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gfx_support.h"
+#include "test_support.h"
+#include "golden.h"
+#include "host/mem.h"
+#include "modules/garage_data.h"
+#include "modules/garage_draw.h"
+#include "modules/garage_main.h"
+#include "platform/anim_rect.h"
+#include "platform/ega.h"
+#include "platform/gfx.h"
+#include "platform/lib.h"
+#include "platform/memory.h"
+#include "platform/screen.h"
+
+namespace {
+
+std::vector<int16_t> answers, messages, dialogs;
+int16_t answer(int16_t) {
+    if (answers.empty()) return -22;
+    int16_t a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+}
+int16_t list_answer(int16_t d, int16_t) {
+    dialogs.push_back(d);
+    return answer(0);
+}
+int16_t chosen_entry = 1;
+
+constexpr int16_t TYRE_NO = 40;  // a catalogue number made a tyre of grade 2 here
+
+struct Jobs : ::testing::Test {
+    uint16_t car = 0;
+    void SetUp() override {
+        test::graphics_start();
+        answers.clear();
+        messages.clear();
+        dialogs.clear();
+        chosen_entry = 1;
+        garage_ui.msg_box = [](int16_t m) { messages.push_back(m); };
+        garage_ui.dialog_save_push = [](int16_t d) { dialogs.push_back(d); };
+        garage_ui.dialog_push = [](int16_t d) { dialogs.push_back(d); };
+        garage_ui.wait = answer;
+        garage_ui.list_run = list_answer;
+        garage_ui.list_selected = [] { return chosen_entry; };
+        dg_ww(LOCATION, 1);
+        dg_ww(VIDEO_MODE, uint16_t(VIDEO_MODE_EGA));
+        dg_wb(uint16_t(PART_CATALOGUE + CAT_BYTES * TYRE_NO + CAT_CATEGORY), CAT_TYRES);
+        dg_wb(uint16_t(PART_CATALOGUE + CAT_BYTES * TYRE_NO + CAT_GRADE), 2);
+        car = car_new(12, 900, 0);  // a model taking modifications 1 and 2
+        ASSERT_NE(car, 0);
+        dg_ww(uint16_t(car + CAR_FLAGS), 0x0005);  // low byte kept by every job
+        pic_free(GARAGE_PIC);  // parked at start in the video memory the test start cleared
+        show_picture(GARAGE_PIC, -1);
+        car_draw(CAR_IN_PLACE, 12, 0, 0, 0, GARAGE_BASELINE, 0, uint16_t(TYRE_PICTURES));
+        dg_wdw(TIME_OFFSET, 0);
+    }
+    void TearDown() override {
+        garage_ui_defaults();
+        test::graphics_stop();
+    }
+    uint16_t flags() const { return dg_rw(uint16_t(car + CAR_FLAGS)); }
+};
+
+TEST_F(Jobs, JobsAgainstMoneyTimeAndTheCar) {
+    struct job_case {
+        const char* what;
+        int32_t money;
+        std::vector<int16_t> script;
+        void (*run)();
+        int32_t money_after, ticks;
+        uint16_t flags_after;  // from flags 0x0305 (sticker 3)
+        int colour_after;      // -1 unchanged
+        int16_t message;       // 0 none
+    };
+    const job_case cases[] = {
+        {"paint, next colour twice", 100, {2, 2, 3}, paint_job, 80, 2184, 0x0005, 2, 0},
+        {"paint with exactly 20", 20, {1, 3}, paint_job, 0, 2184, 0x0005, 5, 0},
+        {"paint with 19", 19, {3}, paint_job, 19, 0, 0x0305, -1, 4257},
+        {"paint cancelled", 100, {0, 2, -23}, paint_job, 100, 0, 0x0305, -1, 0},
+        {"chop bought", 100, {-20}, [] { customize(4); }, 30, 8736, 0x2305, -1, 0},
+        {"chop too dear", 69, {-20}, [] { customize(4); }, 69, 0, 0x0305, -1, 6489},
+        {"chop declined", 100, {0, -22}, [] { customize(4); }, 100, 0, 0x0305, -1, 0},
+        {"flames bought", 15, {-20}, [] { customize(2); }, 0, 2184, 0x4305, -1, 0},
+        {"scoop not on this model", 100, {-20}, [] { customize(1); }, 100, 0, 0x0305, -1, 6454},
+        {"sticker 1", 5, {0, -31}, stickers, 0, 546, 0x0105, -1, 0},
+        {"sticker 8", 50, {-38}, stickers, 45, 546, 0x0805, -1, 0},
+        {"sticker unaffordable", 4, {-31}, stickers, 4, 0, 0x0305, -1, 6517},
+        {"sticker cancelled", 50, {-22}, stickers, 50, 0, 0x0305, -1, 0},
+    };
+    for (const job_case& c : cases) {
+        dg_ww(uint16_t(car + CAR_FLAGS), 0x0305);
+        dg_wb(uint16_t(car + CAR_COLOUR), 0);
+        money_set(c.money);
+        dg_wdw(TIME_OFFSET, 0);
+        answers = c.script;
+        messages.clear();
+        c.run();
+        EXPECT_EQ(money_get(), c.money_after) << c.what;
+        EXPECT_EQ(int32_t(dg_rdw(TIME_OFFSET)), c.ticks) << c.what;
+        EXPECT_EQ(flags(), c.flags_after) << c.what;
+        if (c.colour_after >= 0) EXPECT_EQ(dg_rb(uint16_t(car + CAR_COLOUR)), c.colour_after) << c.what;
+        else EXPECT_EQ(dg_rb(uint16_t(car + CAR_COLOUR)), 0) << c.what;
+        if (c.message) EXPECT_EQ(messages, std::vector<int16_t>{c.message}) << c.what;
+        else EXPECT_TRUE(messages.empty()) << c.what;
+        arena_reset_stacks();
+    }
+}
+
+TEST_F(Jobs, ModificationTwiceTogglesBack) {
+    money_set(200);
+    answers = {-20};
+    customize(4);
+    answers = {-20};
+    customize(4);
+    EXPECT_EQ(flags() & 0x2000, 0);
+    EXPECT_EQ(money_get(), 60);
+    EXPECT_EQ(int32_t(dg_rdw(TIME_OFFSET)), 17472);
+    // the question names the modification's state each time
+    EXPECT_EQ(dg_rw(uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * CUSTOMIZE_QUESTION_RECORD + REC_TEXT)), 1299);
+}
+
+TEST_F(Jobs, PaintSetsThePaletteAndWrapsThePreview) {
+    money_set(100);
+    dg_wb(PALETTE_ON, 1);
+    for (int colour = 0; colour < PAINT_COLOURS; colour++) {
+        set_paint_palette(int16_t(colour));
+        EXPECT_EQ(ega_get_palette_reg(6), dg_rb(uint16_t(PAINT_PALETTE + 2 * colour)));
+        EXPECT_EQ(ega_get_palette_reg(7), dg_rb(uint16_t(PAINT_PALETTE + 2 * colour + 1)));
+        EXPECT_EQ(dg_rb(PAINT_REGS), dg_rb(uint16_t(PAINT_PALETTE + 2 * colour)));
+    }
+    // previous from colour 0 is colour 5, and the preview shows it
+    dg_wb(uint16_t(car + CAR_COLOUR), 0);
+    answers = {1, 3};
+    paint_job();
+    EXPECT_EQ(dg_rb(uint16_t(car + CAR_COLOUR)), 5);
+    // and next from 5 is 0
+    answers = {2, 3};
+    paint_job();
+    EXPECT_EQ(dg_rb(uint16_t(car + CAR_COLOUR)), 0);
+    // no palette to program: refused
+    dg_ww(VIDEO_MODE, 3);
+    messages.clear();
+    paint_job();
+    EXPECT_EQ(messages, std::vector<int16_t>{6317});
+}
+
+// The garage car in each paint colour, through the palette registers.
+TEST_F(Jobs, PaintColoursGolden) {
+    dg_wb(PALETTE_ON, 1);
+    constexpr int BAND = 56;
+    std::vector<uint32_t> sheet(size_t(EGA_W * BAND * PAINT_COLOURS));
+    const uint16_t base = video_off(far_rdw(far_add(view_page(), BM_DATA)));
+    for (int colour = 0; colour < PAINT_COLOURS; colour++) {
+        set_paint_palette(int16_t(colour));
+        const std::vector<uint32_t> f = test::page_frame(base);
+        std::copy(f.begin() + (GARAGE_BASELINE - BAND + 2) * EGA_W, f.begin() + (GARAGE_BASELINE + 2) * EGA_W,
+                  sheet.begin() + colour * BAND * EGA_W);
+    }
+    EXPECT_GOLDEN("paint_colours", sheet.data(), EGA_W, BAND * PAINT_COLOURS);
+}
+
+TEST_F(Jobs, NoCarRefusesEveryJob) {
+    dg_ww(GARAGE_CAR, 0);
+    money_set(1000);
+    paint_job();
+    customize(4);
+    stickers();
+    change_tires();
+    EXPECT_EQ(messages, (std::vector<int16_t>{3834, 3834, 3834, 3834}));
+    EXPECT_EQ(money_get(), 1000);
+    EXPECT_EQ(dg_rdw(TIME_OFFSET), 0u);
+}
+
+TEST_F(Jobs, TyreChangeSwapsThePartsForTwoHours) {
+    const uint16_t old = dg_rw(uint16_t(car + CAR_TYRES));
+    // no spare tyres
+    answers = {1002};
+    change_tires();
+    EXPECT_EQ(messages, std::vector<int16_t>{3918});
+    EXPECT_EQ(dg_rw(uint16_t(car + CAR_TYRES)), old);
+    // left without choosing
+    messages.clear();
+    const uint16_t fresh = spare_add(TYRE_NO, 60);
+    ASSERT_NE(fresh, 0);
+    answers = {-4};
+    change_tires();
+    EXPECT_EQ(dg_rw(uint16_t(car + CAR_TYRES)), old);
+    EXPECT_EQ(dg_rdw(TIME_OFFSET), 0u);
+    // chosen: fitted, the old ones among the spares, two game hours, no money
+    money_set(7);
+    answers = {-3};
+    chosen_entry = 1;
+    change_tires();
+    EXPECT_EQ(dg_rw(uint16_t(car + CAR_TYRES)), fresh);
+    EXPECT_EQ(int32_t(dg_rdw(TIME_OFFSET)), 1092);
+    EXPECT_EQ(money_get(), 7);
+    bool old_spare = false;
+    for (uint16_t p = dg_rw(SPARE_PARTS); p; p = dg_rw(uint16_t(p + PART_LINK))) old_spare |= p == old;
+    EXPECT_EQ(old_spare, old != 0);
+    EXPECT_TRUE(test::chains_intact());
+    // an entry the list does not have takes the first
+    const uint16_t again = dg_rw(SPARE_PARTS);
+    chosen_entry = 99;
+    answers = {-3};
+    change_tires();
+    EXPECT_TRUE(test::chains_intact());
+    EXPECT_EQ(dg_rw(uint16_t(car + CAR_TYRES)), again);
+}
+
+TEST_F(Jobs, CarHotspotsAreLaidOverTheCar) {
+    // records 116.. hold codes 11, 13, 9, 10 but not 12
+    const int16_t codes[5] = {11, 13, 9, 10, 77};
+    for (int i = 0; i < 5; i++) dg_ww(uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * (116 + i) + REC_CODE), uint16_t(codes[i]));
+    static int sorted = 0;
+    sorted = 0;
+    garage_ui.sort_records = [](int16_t a, int16_t b) { sorted += a == 116 && b == 133; };
+    garage_hotspots_car(12, 40, 100);
+    for (int k = 0; k < 5; k++) {
+        const uint16_t rec = uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * (k < 4 ? 116 + k : 12));
+        const uint16_t box = uint16_t(CAR_HOTSPOT_BOXES + CAR_HOTSPOT_BOX_BYTES * 12 + 4 * k);
+        EXPECT_EQ(dg_rsw(uint16_t(rec + REC_X0)), 40 + dg_rb(box)) << k;
+        EXPECT_EQ(dg_rsw(uint16_t(rec + REC_Y0)), 100 + dg_rb(uint16_t(box + 1))) << k;
+        EXPECT_EQ(dg_rsw(uint16_t(rec + REC_X1)), 40 + dg_rb(box) + dg_rb(uint16_t(box + 2))) << k;
+        EXPECT_EQ(dg_rsw(uint16_t(rec + REC_Y1)), 100 + dg_rb(uint16_t(box + 1)) + dg_rb(uint16_t(box + 3))) << k;
+        EXPECT_EQ(dg_rsw(uint16_t(rec + REC_KIND)), KIND_INVISIBLE_HOTSPOT) << k;
+    }
+    EXPECT_EQ(sorted, 1);
+}
+
+// A sticker sprayed on: the car picture afterwards, and halfway through.
+TEST_F(Jobs, StickerSprayGolden) {
+    money_set(50);
+    answers = {-33};
+    stickers();
+    EXPECT_EQ(flags() >> 8 & 0x1F, 3);
+    const uint16_t base = video_off(far_rdw(far_add(view_page(), BM_DATA)));
+    const std::vector<uint32_t> f = test::page_frame(base);
+    EXPECT_GOLDEN("sticker_sprayed", f.data(), EGA_W, EGA_H);
+}
+
+}  // namespace
