@@ -115,8 +115,9 @@ TEST_F(Input, ScriptMovesThePointerAndClicksAHotspot) {
     EXPECT_EQ(err, "");
     EXPECT_EQ(cx(), 120);
     EXPECT_EQ(cy(), 80);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], std::make_pair(int16_t(120), int16_t(80)));
+    // the pointer's moves ask too (for the help line); the click's is last
+    ASSERT_GE(asked.size(), 1u);
+    EXPECT_EQ(asked.back(), std::make_pair(int16_t(120), int16_t(80)));
     EXPECT_EQ(dg_rb(CLICK_CODE), 1);
     EXPECT_LT(script_time(), 0.5);
 }

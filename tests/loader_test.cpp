@@ -132,6 +132,10 @@ TEST(Loader, PlainFileWithARelocationTableCutByTheEndOfTheFile) {
     set_word(file, file.size() - 4, 0x0000);
     set_word(file, file.size() - 2, 0x0400);
     for (size_t at = header + 0x300; at < header + 0x402; at++) file[at] = 0x11;
+    // the table is the image's own bytes: no whole entry of them may name
+    // 0x400 as well, or the check below could not tell
+    for (size_t at = table; at + 4 <= file.size() - 6; at += 4)
+        if ((file[at] | file[at + 1] << 8) + (file[at + 2] | file[at + 3] << 8) * 16 == 0x400) file[at] ^= 1;
     // what the entries that fit name, read straight from the file
     load_image want;
     want.bytes.assign(file.begin() + header, file.end());

@@ -251,7 +251,7 @@ TEST_F(Music, TheMenuShowsTheMusicState) {
     music_toggle();
     EXPECT_EQ(dg_rw(entry), 0x1111);
     // no entry for it: the spare word gets the text
-    dg_ww(uint16_t(entry + 2), 0);
+    for (uint16_t i = 0; i < MENU_ENTRY_COUNT; i++) dg_ww(uint16_t(MENU_ENTRIES + MENU_ENTRY_SIZE * i + 2), 0);
     music_toggle();
     EXPECT_EQ(dg_rw(MUSIC_LABEL_FALLBACK), 0x2222);
 }

@@ -80,10 +80,11 @@ TEST_F(TqportStart, AMissingOrDamagedFileShowsItsMessage) {
             }
             test::write_file(copy.file(f), std::vector<uint8_t>(bytes.begin(), bytes.end()));
         }
-        test::tqport_run run = test::run_tqport({"TQ_VIRTUAL_CLOCK=3"}, {}, copy.path);
+        // the graphics are up: the message shows in the game's own dialog,
+        // not on standard error, and Enter dismisses it
+        test::tqport_run run = test::run_tqport({"TQ_VIRTUAL_CLOCK=3", "TQ_KEYS=1:1c"}, {}, copy.path);
         EXPECT_EQ(run.status, 0);
-        std::string err = run.err;
-        EXPECT_EQ(err, "message: " + c.message + "\n");
+        EXPECT_EQ(run.err, "") << c.message;
     }
 }
 

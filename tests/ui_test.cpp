@@ -694,3 +694,117 @@ TEST_F(Ui, HooksAreRegisteredAtStartUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fatal message shows dialog 32 moved down, returns on the player's
+// answer and puts everything back.
+TEST_F(Ui, FatalMessageInItsDialog) {
+    mem_write(DGROUP_SEG, 0x4100, "Disk trouble", 13);
+    const int16_t y0 = ui_field(ui_record(FATAL_FIRST_RECORD), R_Y0);
+    const uint32_t draw = dg_rfar(DRAW_PAGE);
+    const uint16_t buffered = dg_rw(DOUBLE_BUFFERED);
+    script({{0.3, "1c"}});
+    EXPECT_EQ(fatal_message(0x4100), 1);
+    char got[48];
+    dg_text(FATAL_LABEL, got, sizeof got);
+    EXPECT_STREQ(got, "Disk trouble");
+    dg_text(FATAL_LINE2, got, sizeof got);
+    EXPECT_STREQ(got, "Press Enter to go on.");
+    EXPECT_EQ(ui_field(ui_record(FATAL_FIRST_RECORD), R_Y0), y0);
+    EXPECT_EQ(dg_rfar(DRAW_PAGE), draw);
+    EXPECT_EQ(dg_rw(DOUBLE_BUFFERED), buffered);
+    EXPECT_EQ(dg_rw(UI_DEPTH), 0);
+}
+
+TEST_F(Ui, HotspotsResetPopsAndForgetsTheClassifieds) {
+    ui_push(DLG_BUTTONS);
+    for (uint16_t i = 0; i < CLASSIFIEDS_STATE_BYTES; i++) dg_wb(uint16_t(CLASSIFIEDS_STATE + i), 0x55);
+    arena_alloc(100, 2);
+    hotspots_reset();
+    EXPECT_EQ(dg_rw(UI_DEPTH), 0);
+    EXPECT_EQ(dg_rw(UI_HOT_LIST), 0);
+    for (uint16_t i = 0; i < CLASSIFIEDS_STATE_BYTES; i++) EXPECT_EQ(dg_rb(uint16_t(CLASSIFIEDS_STATE + i)), 0);
+}
+
+// The demo image's own dialogs: chains that end, hotspot lists in order,
+// texts and key lists clear of the labels the toolkit writes, messages that
+// fit their boxes.
+TEST(DemoDialogs, AreWellFormed) {
+    test::graphics_start();
+    for (int16_t d = 0; d < (MSG_POOL - UI_ROOTS) / 2; d++) {
+        const uint16_t root = ui_root(d);
+        if (root == 0) continue;
+        std::vector<bool> seen(0x10000);
+        int n = 0;
+        for (uint16_t i = uint16_t(ui_field(ui_record(root), R_NEXT)); i != 0; i = uint16_t(ui_field(ui_record(i), R_NEXT))) {
+            ASSERT_FALSE(seen[i]) << "dialog " << d << " chain loops at " << i;
+            seen[i] = true;
+            ASSERT_LT(++n, UI_RECORD_COUNT);
+            const uint16_t r = ui_record(i);
+            const uint16_t t = uint16_t(ui_field(r, R_TEXT));
+            if (t != 0 && t < DLG_MESSAGE_LABEL - UI_TEXT_POOL) {
+                EXPECT_LT(UI_TEXT_POOL + t + mem_strlen(DGROUP_SEG, uint16_t(UI_TEXT_POOL + t)), 0x2800)
+                    << "dialog " << d << " record " << i;
+            }
+        }
+        int16_t last_x = -32768;
+        for (uint16_t r = ui_record(uint16_t(root + 1)); ui_field(r, R_KIND) > UK_NOTHING; r = uint16_t(r + UI_RECORD_BYTES)) {
+            EXPECT_GE(ui_field(r, R_X0), last_x) << "dialog " << d;
+            last_x = ui_field(r, R_X0);
+        }
+        const uint16_t keys = dg_rw(uint16_t(REMAP_LISTS + 2 * d));
+        if (keys >= 0x2800 && keys < DLG_MESSAGE_LABEL) {
+            uint16_t k = keys;
+            while (dg_rb(k) != 0) k = uint16_t(k + 2);
+            EXPECT_LT(k, DLG_MESSAGE_LABEL);
+        }
+    }
+    for (int16_t k = 1; k <= 3; k++) {
+        const uint16_t s = uint16_t(MSG_STYLES + MSG_STYLE_BYTES * k);
+        EXPECT_GT(dg_rsw(uint16_t(s + MS_WIDTH)), 0) << "style " << k;
+    }
+    test::graphics_stop();
+}
+
+}  // namespace
+
+namespace {
+
+// A list whose root is not of kind 3 frames the selected row in the rows'
+// line colour and moves the frame with a click.
+TEST_F(Ui, FramedListMovesItsFrame) {
+    list_dialog(UK_ROOT);
+    entries(5);
+    auto framed_at = [](int row) {  // the frame's left edge beside a row
+        return test::video_pixel(VIEW, 39, 50 + 10 * row + 4);
+    };
+    script({{0.2, "c100.64"}, {0.5, "01"}});
+    EXPECT_EQ(list_box_run(DLG_LIST, 1, 0, LABELS, 0, 0), -1);
+    EXPECT_EQ(list_selected(), 2);
+    EXPECT_EQ(framed_at(1), 12);
+    EXPECT_NE(framed_at(0), 12);
+}
+
+// In a list with an editable field the first click selects an entry, a
+// second click on it copies its text into the field.
+TEST_F(Ui, EditableListCopiesOnTheSecondClick) {
+    list_dialog();
+    rec(318, UK_BUTTON, 3, text("Done"), -1, 200, 98, 260, 112, 339);
+    rec(339, UK_FIELD, 4, 0x7F0, 0, 40, 122, 190, 130, 0);
+    entries(5);
+    const uint16_t field = uint16_t(UI_TEXT_POOL + 0x7F0);
+    mem_write(DGROUP_SEG, field, "typed", 6);
+    char got[32];
+    script({{0.2, "c100.74"}, {0.5, "01"}});
+    list_box_run(DLG_LIST, 1, 0, LABELS, 0, 0);
+    dg_text(field, got, sizeof got);
+    EXPECT_STREQ(got, "typed");
+    EXPECT_EQ(list_selected(), 3);
+    script({{0.2, "c100.74"}, {0.6, "c100.74"}, {1.0, "01"}});
+    list_box_run(DLG_LIST, 1, 0, LABELS, 0, 0);
+    dg_text(field, got, sizeof got);
+    EXPECT_STREQ(got, "Entry 3");
+}
+
+}  // namespace

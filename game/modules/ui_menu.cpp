@@ -5,6 +5,7 @@
 #include <bitset>
 
 #include "host/mem.h"
+#include "host/modules.h"
 #include "platform/blit.h"
 #include "platform/gfx.h"
 #include "platform/kbd.h"
@@ -366,7 +367,7 @@ uint16_t hotspot_at(int16_t x, int16_t y) {
 }
 
 void ui_pointer_help(int16_t x, int16_t y) {
-    hotspot_at(x, y);
+    modules.hotspot_query(x, y);  // sets the region, hot_record and hot_code
     const uint16_t rec = dg_rw(HOT_RECORD);
     // Only a hotspot with a help line changes the status line, and only on
     // a screen that has one.
