@@ -55,8 +55,9 @@ TEST_F(Registry, FullTableIsFatalButReplacingStillWorks) {
     EXPECT_EXIT(codeptr_register(0x10000, fn_a), ::testing::ExitedWithCode(3), "fatal: codeptr table full");
 }
 
-// The racing modules register their physics step; the other slots keep
-// their defaults until their modules register.
+// The game's modules register: the race its physics step, the flow its
+// demonstration step, the toolkit the hotspot query and the fatal message;
+// the animation slot keeps its default until its module registers.
 TEST(Modules, InitFillsEverySlotWithItsDefault) {
     modules = {};
     modules_init();

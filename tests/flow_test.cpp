@@ -329,7 +329,6 @@ TEST_F(Flow, TheClassifiedsCostAnHourAndTheGarageIsRedrawnByWhatChanged) {
         {false, false, false, 5, GARAGE_DRAW_FILL, false},         // another code: no classifieds
     };
     static const row* now;
-    static uint16_t made_car;
     for (const row& r : rows) {
         pools_reset(true);
         calls.clear();
@@ -338,7 +337,7 @@ TEST_F(Flow, TheClassifiedsCostAnHourAndTheGarageIsRedrawnByWhatChanged) {
         menu_answer = r.news;
         flow_ui.classifieds = [](int16_t s) {
             rec("classifieds " + std::to_string(s));
-            if (now->car_after && dg_rw(GARAGE_CAR) == 0) made_car = car_new(3, 600, 0);
+            if (now->car_after && dg_rw(GARAGE_CAR) == 0) car_new(3, 600, 0);
             if (now->stored_after) {
                 uint16_t c = car_new(3, 600, 0);
                 dg_ww(GARAGE_CAR, 0);
