@@ -11,15 +11,15 @@
 #   scripts/measure-flow.sh build/tqport build/demo-game [SECONDS]
 #
 # The walk to the garage is a TQ_KEYS script (KEYS overrides it): Enter
-# through the title, a name, Enter, and Esc on the newspaper's front page.
+# through the title, a name, Enter, and Enter on the newspaper (to the garage).
 # Headless by default (SDL's dummy video driver); set SDL_VIDEO_DRIVER to
 # measure with a display.
 set -eu
 tqport=${1:?usage: $0 TQPORT GAME_DIR [SECONDS]}
 game=${2:?usage: $0 TQPORT GAME_DIR [SECONDS]}
 secs=${3:-10}
-keys=${KEYS:-"0.5:1c,1:1c,1.5:1c,2:1c,2.5:1c,5:1e,5.2:31,5.4:31,5.6:1c,7:01"}
-settle=${SETTLE:-9}
+keys=${KEYS:-"0.5:1c,1:1c,1.5:1c,2:1c,2.5:1c,3:1c,6:1e,6.3:31,6.6:31,7:1c,9:1c"}
+settle=${SETTLE:-12}
 export SDL_VIDEO_DRIVER=${SDL_VIDEO_DRIVER:-dummy} SDL_AUDIO_DRIVER=${SDL_AUDIO_DRIVER:-dummy}
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
