@@ -7,6 +7,7 @@
 #include "host/mem.h"
 #include "host/modules.h"
 #include "modules/ui_anim.h"
+#include "modules/flow_demo.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
 #include "modules/race_phys.h"
@@ -55,14 +56,14 @@ TEST_F(Registry, FullTableIsFatalButReplacingStillWorks) {
     EXPECT_EXIT(codeptr_register(0x10000, fn_a), ::testing::ExitedWithCode(3), "fatal: codeptr table full");
 }
 
-// The racing modules register their physics step, the workshop its
-// animation step, hotspot query and fatal message; the demo slot keeps its
-// default until the flow registers.
+// The game's modules register: the race its physics step, the flow its
+// demonstration step, the workshop its animation step, the toolkit the
+// hotspot query and the fatal message.
 TEST(Modules, InitFillsEverySlotWithItsDefault) {
     modules = {};
     modules_init();
     EXPECT_EQ(modules.race_step, race_phys_step);
-    EXPECT_EQ(modules.demo_step, nop);
+    EXPECT_EQ(modules.demo_step, demo_step);  // the game flow registers its step
     EXPECT_EQ(modules.anim_step, anim_tick);
     EXPECT_EQ(modules.hotspot_query, hotspot_at);
     EXPECT_EQ(modules.fatal_message, fatal_message);

@@ -11,7 +11,7 @@ namespace {
 TEST(TqportScript, VirtualClockRunsEndByThemselvesAndRepeatExactly) {
     const std::vector<std::string> env = {
         "TQ_VIRTUAL_CLOCK=5", "TQ_SEED=1989", "TQ_SNAPSHOT_MS=500",
-        // keys, a pointer check the idle screen never satisfies, a click
+        // keys, a pointer check the title never satisfies, a click
         "TQ_KEYS=0.5:1e+30,1:c100.50,4.5:l,4.8:e048p"};
     test::tqport_run a = test::run_tqport(env), b = test::run_tqport(env);
     ASSERT_EQ(a.status, 0) << a.err;
@@ -20,8 +20,8 @@ TEST(TqportScript, VirtualClockRunsEndByThemselvesAndRepeatExactly) {
     // the script says where it is
     EXPECT_EQ(a.err, "TQ_KEYS: pointer at (158,128), wanted (100,50)\n");
     EXPECT_EQ(a.err, b.err);
-    // the first presented frame, then the last picture at the end
-    ASSERT_EQ(a.snapshots.size(), 2u);
+    // the title's frames as they change, then the last picture at the end
+    ASSERT_GE(a.snapshots.size(), 2u);
     ASSERT_EQ(a.snapshots.size(), b.snapshots.size());
     for (size_t i = 0; i < a.snapshots.size(); i++) EXPECT_TRUE(a.snapshots[i] == b.snapshots[i]) << i;
     EXPECT_GT(a.snapshots[1].size(), 320u * 200u);

@@ -3,6 +3,7 @@
 // demo_pictures.h.
 #include "demo_pictures.h"
 
+#include "demo_hot.h"
 #include "demo_cars.h"
 #include "demo_road.h"
 #include "lib_archive.h"
@@ -140,8 +141,8 @@ demo_picture demo_picture_by_number(int16_t n) {
     picture_size s = size_of(n);
     canvas c(s.width, s.height);
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
-        !draw_garage_picture(n, c) && !draw_car_picture(n, c) && !draw_ui_picture(n, c) &&
-        !draw_road_picture(n, c))
+        !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_car_picture(n, c) &&
+        !draw_ui_picture(n, c) && !draw_road_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }
@@ -211,13 +212,12 @@ void put_picture_tables(load_image& img) {
 }
 
 std::vector<hot_block> demo_hot_blocks() {
-    // Static tables of the game's data segment beyond the load image. The
-    // car and opponent code fill these in as they land; the rest of the
-    // thirteen carry no bytes yet.
+    // Static tables of the game's data segment beyond the load image; the
+    // rest of the thirteen carry no bytes yet.
     std::vector<hot_block> b = {
-        {0x7D86, std::vector<uint8_t>(26 * 10, 0)},   // car models
-        {0x7FF8, std::vector<uint8_t>(22 * 18, 0)},   // opponents
-        {0x8DF0, std::vector<uint8_t>(26 * 10, 0)},   // model modifications
+        {0x7D86, demo_model_block()},  // car models, from model 0's price
+        {0x7FF8, demo_racer_block()},  // the racers and the king
+        {0x8DF0, demo_mod_block()},    // body modifications
     };
     add_car_hot_blocks(b);
     while (b.size() < HOT_BLOCKS) b.push_back({0x6C22, {}});

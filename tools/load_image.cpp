@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "demo_flow.h"
 #include "demo_cars.h"
 #include "demo_graphics.h"
 #include "demo_pictures.h"
@@ -124,6 +125,7 @@ load_image demo_image() {
         {"ui", put_ui_tables},
         {"road", put_road_tables},
         {"shop", put_shop_tables},
+        {"flow", put_flow_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);

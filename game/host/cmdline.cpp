@@ -15,6 +15,7 @@
 #include "host/modules.h"
 #include "platform/startup.h"
 #include "platform/ega.h"
+#include "modules/flow_main.h"
 
 namespace {
 
@@ -95,10 +96,10 @@ static int run_game(const start_settings& s) {
     ega_init();
     modules_init();
     platform_main_init(s.dos_argc, s.dos_argv);
-    // The game's main loop follows here; until it exists the window runs
-    // idle. Closing it (or SIGINT or SIGTERM, which SDL turns into a quit
-    // event) ends the process with status 0 from inside the pump.
-    for (;;) host_pump();
+    // The game; it ends through platform_exit, or through the window's
+    // close (or SIGINT or SIGTERM, which SDL turns into a quit event) with
+    // status 0 from inside the pump.
+    game_main();
 }
 
 int tq_main(int argc, char** argv) {

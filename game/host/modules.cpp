@@ -6,9 +6,10 @@
 
 #include "host/host.h"
 #include "host/mem.h"
-#include "modules/hooks_race.h"
 #include "modules/hooks_garage.h"
+#include "modules/hooks_race.h"
 #include "platform/kbd.h"
+#include "modules/hooks_flow.h"
 
 modules_table modules;
 
@@ -36,6 +37,7 @@ void modules_init() {
     // order: flow_register_hooks (demo step), garage_register_hooks
     // (animation step, hotspot query, fatal message), race_register_hooks
     // (race step).
+    flow_register_hooks();
     garage_register_hooks();
     race_register_hooks();
 }

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "modules/ui_list.h"
+#include "modules/ui_list.h"  // LIST_LINES
 #include "platform/memory.h"
 
 // --- the player block (36 bytes, saved and loaded as one piece) -------------
@@ -67,7 +67,8 @@ constexpr uint16_t MODEL_CLASS = 0, MODEL_CONFIG = 2, MODEL_NAME = 4, MODEL_PICT
 // word +2, +6, +8: body modification 1, 2, 3 can be made on the model
 constexpr uint16_t MODEL_MOD_TABLE = 0x8DF0, MOD_1 = 2, MOD_2 = 6, MOD_3 = 8;
 
-// the list box's text table that spares_collect fills: LIST_LINES (ui_list.h)
+// --- the list box's text table that spares_collect fills ---------------------
+// LIST_LINES (modules/ui_list.h): the count, then one text number per entry
 
 // The parts a model leaves the factory with, unpacked from its stock
 // configuration word.

@@ -243,3 +243,7 @@ void kbd_text_mode_off() {
     dg_wb(KBD_MAP + 52, 0);
     dg_wb(KBD_MAP + 57, KEY_CLASS_BUTTON1);  // Space clicks again
 }
+
+// The demonstration's keys take the interrupt's own path, which the
+// running demonstration otherwise keeps closed to real keys.
+void kbd_inject_scancode() { common(dg_rb(DEMO_KEY_BYTE)); }

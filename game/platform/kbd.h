@@ -52,3 +52,9 @@ uint16_t kbd_remap_restore(uint16_t keep_text);
 // characters, and Space (unless keep_space) a space instead of a click.
 void kbd_text_mode_on(uint16_t keep_space);
 void kbd_text_mode_off();
+
+// Feeds the scan code byte at DEMO_KEY_BYTE through the keyboard
+// interrupt's classification: pointer keys move the pointer, the button
+// keys press the buttons, the sound key flips the sound, any other key
+// becomes the pending key; a break code releases.
+void kbd_inject_scancode();

@@ -1,0 +1,70 @@
+// The game flow's call places; see flow_util.h.
+#include "modules/flow_util.h"
+
+#include "modules/garage_draw.h"
+#include "modules/garage_main.h"
+#include "modules/hooks_race.h"
+#include "modules/race_phys.h"
+#include "modules/ui_list.h"
+#include "modules/ui_menu.h"
+#include "modules/ui_msg.h"
+#include "platform/screen.h"
+
+namespace {
+
+void message_box(uint16_t m) { msg_box(int16_t(m)); }
+void sort_records(int16_t first, int16_t count) { ui_sort_records(uint16_t(first), count); }
+void nothing() {}
+int16_t nothing_loaded() { return -1; }
+void no_hall(int16_t) {}
+int16_t new_game_after_end() { return -1; }
+void no_section(int16_t) {}
+int16_t garage_redrawn() { return 1; }
+void no_car(uint16_t) {}
+void no_car_anim(uint16_t, int16_t) {}
+void performance_setup(uint16_t car, uint16_t record) { car_setup(car, record); }
+void debug_drive() { race_debug_main(); }
+
+flow_calls defaults() {
+    return flow_calls{
+        .ui_menu = ui_menu,
+        .ui_dialog = ui_dialog,
+        .ui_edit = ui_edit,
+        .msg_box = message_box,
+        .ui_save_bg = ui_save_bg,
+        .ui_sort_records = sort_records,
+        .car_setup = performance_setup,
+        .race_debug_main = debug_drive,
+        .load_game_screen = nothing_loaded,
+        .save_game_screen = nothing,
+        .hall_of_fame = no_hall,
+        .game_over_menu = new_game_after_end,
+        .classifieds = no_section,
+        .sell_spare_parts = nothing,
+        .your_cars = garage_redrawn,
+        .car_info = nothing,
+        .change_transmission = nothing,
+        .engine_bay = no_car,
+        .garage_car_draw = no_car_anim,
+        .garage_car_leave = no_car,
+        .garage_hotspots_car = nothing,
+        .paint_job = paint_job,
+        .change_tires = change_tires,
+        .customize = customize,
+        .stickers = stickers,
+        .drive_to = nothing,
+        .bob_drive_in = nothing,
+        .gas_station = nothing,
+    };
+}
+
+}  // namespace
+
+// Filled before any code runs, so no call place is ever empty.
+flow_calls flow_ui = defaults();
+
+void flow_calls_defaults() { flow_ui = defaults(); }
+
+void flow_to_view(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    page_copy_rect(draw_page(), view_page(), x0, y0, x1, y1);
+}

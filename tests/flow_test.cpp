@@ -1,0 +1,738 @@
+// The game flow: the calendar, a new game on the demo town, the garage
+// menu's decisions, the checks for a full garage and a broke player, and
+// the demonstration's steps. The screens of other areas are replaced by
+// recorders through the flow's call places.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "demo_flow.h"
+#include "demo_hot.h"
+#include "demo_pictures.h"
+#include "host/mem.h"
+#include "modules/flow_clock.h"
+#include "modules/flow_demo.h"
+#include "modules/flow_main.h"
+#include "modules/flow_state.h"
+#include "modules/flow_util.h"
+#include "modules/garage_data.h"
+#include "modules/race_bob.h"
+#include "platform/input.h"
+#include "platform/kbd.h"
+#include "platform/lib.h"
+#include "platform/memory.h"
+#include "platform/sound.h"
+#include "platform/timer.h"
+#include "gfx_support.h"
+#include "test_support.h"
+
+namespace {
+
+// What the flow asked of the other areas, in order.
+std::vector<std::string> calls;
+int16_t menu_answer;
+void rec(const std::string& s) { calls.push_back(s); }
+
+void install_recorders() {
+    flow_calls_defaults();
+    flow_ui.msg_box = [](uint16_t m) { rec("msg " + std::to_string(m)); };
+    flow_ui.ui_menu = [](int16_t d) {
+        rec("menu " + std::to_string(d));
+        return menu_answer;
+    };
+    flow_ui.classifieds = [](int16_t s) { rec("classifieds " + std::to_string(s)); };
+    flow_ui.save_game_screen = [] { rec("save"); };
+    flow_ui.sell_spare_parts = [] { rec("sell parts"); };
+    flow_ui.your_cars = [] {
+        rec("your cars");
+        return int16_t(3);
+    };
+    flow_ui.paint_job = [] { rec("paint"); };
+    flow_ui.change_tires = [] { rec("tires"); };
+    flow_ui.change_transmission = [] { rec("transmission"); };
+    flow_ui.engine_bay = [](uint16_t) { rec("engine bay"); };
+    flow_ui.customize = [](int16_t w) { rec("customize " + std::to_string(w)); };
+    flow_ui.stickers = [] { rec("stickers"); };
+    flow_ui.car_info = [] { rec("car info"); };
+    flow_ui.drive_to = [] { rec("drive to " + std::to_string(dg_rw(0x0284))); };
+    flow_ui.bob_drive_in = [] { rec("drive-in"); };
+    flow_ui.gas_station = [] { rec("gas station"); };
+    flow_ui.car_setup = [](uint16_t, uint16_t record) { rec("setup " + std::to_string(record)); };
+}
+
+void put_hot_blocks() {
+    for (const demo::hot_block& b : demo::demo_hot_blocks())
+        for (size_t i = 0; i < b.bytes.size(); i++) dg_wb(uint16_t(b.dest + i), b.bytes[i]);
+}
+
+void set_time(int32_t clock, int32_t offset, int32_t start) {
+    dg_wdw(CLOCK_TICKS, uint32_t(clock));
+    dg_wdw(TIME_OFFSET, uint32_t(offset));
+    dg_wdw(GAME_START_TICKS, uint32_t(start));
+}
+
+struct Flow : ::testing::Test {
+    void SetUp() override {
+        test::graphics_start();
+        put_hot_blocks();
+        pools_reset(true);
+        install_recorders();
+        calls.clear();
+        menu_answer = 0;
+        rnd_seed_from(1989);
+    }
+    void TearDown() override {
+        flow_calls_defaults();
+        test::graphics_stop();
+    }
+};
+
+// --- the calendar ------------------------------------------------------------------------
+
+TEST_F(Flow, TheCalendarTurnsGameTimeIntoDates) {
+    struct row {
+        int32_t elapsed;
+        int16_t day, hours, minutes;
+        const char* date;
+        bool over;
+    };
+    const row rows[] = {
+        {0, 0, 0, 0, "June 16", false},
+        {545, 0, 0, 59, "June 16", false},
+        {546, 0, 1, 0, "June 16", false},
+        {6551, 0, 11, 59, "June 16", false},
+        {6552, 1, 0, 0, "June 17", false},
+        {14 * 6552, 14, 0, 0, "June 30", false},
+        {15 * 6552, 15, 0, 0, "July 1", false},
+        {45 * 6552 + 3000, 45, 5, 29, "July 31", false},
+        {46 * 6552, 46, 0, 0, "August 1", false},
+        {77 * 6552, 77, 0, 0, "September 1", false},
+        {90 * 6552 + 6551, 90, 11, 59, "September 14", false},
+        {91 * 6552, 91, 0, 0, "September 15", true},
+        {200 * 6552 + 1000, 91, 0, 0, "September 15", true},  // the clock stops with the season
+        {-5000, 0, 0, 0, "June 16", false},                    // a start after the clock: day 0
+    };
+    for (const row& r : rows) {
+        // the same elapsed time from the running clock, from activities, or both
+        for (int split = 0; split < 3; split++) {
+            const int32_t start = 100000;
+            const int32_t offset = split == 0 ? 0 : split == 1 ? r.elapsed : r.elapsed / 2;
+            set_time(start + r.elapsed - offset, offset, start);
+            dg_ww(GAME_END_FLAGS, 0);
+            EXPECT_EQ(day_index(), r.day) << r.elapsed;
+            int16_t h = -1, m = -1;
+            clock_hm(&h, &m);
+            EXPECT_EQ(h, r.hours) << r.elapsed;
+            EXPECT_EQ(m, r.minutes) << r.elapsed;
+            char text[DATE_BYTES];
+            date_text(day_index(), text, sizeof text);
+            EXPECT_STREQ(text, r.date) << r.elapsed;
+            EXPECT_EQ(summer_over_check(), r.day);
+            EXPECT_EQ(dg_rw(GAME_END_FLAGS), r.over ? END_SEASON : 0) << r.elapsed;
+        }
+    }
+}
+
+TEST_F(Flow, ADateFormatIsFilledOnlyWithTheMonthAndTheDate) {
+    const struct {
+        const char* format;
+        const char* out;
+    } rows[] = {{"%s %d", "July 4"}, {"%d. %s", "4. July"}, {"%d%% %x %n %s", "4% %x %n July"},
+                {"%s %s %d %d", "July July 4 4"}, {"", ""}};
+    for (const auto& r : rows) {
+        for (size_t i = 0; i <= std::string(r.format).size(); i++) dg_wb(uint16_t(DATE_FORMAT + i), uint8_t(r.format[i]));
+        char text[DATE_BYTES];
+        date_text(18, text, sizeof text);
+        EXPECT_STREQ(text, r.out) << r.format;
+    }
+    // the line never outgrows its buffer
+    const std::string long_format = "%s%s%s%s%s";
+    for (size_t i = 0; i <= long_format.size(); i++) dg_wb(uint16_t(DATE_FORMAT + i), uint8_t(long_format[i]));
+    char text[DATE_BYTES];
+    date_text(80, text, sizeof text);
+    EXPECT_EQ(std::string(text).size(), size_t(DATE_BYTES - 1));
+}
+
+TEST_F(Flow, TheCalendarOnDay91EndsTheGameAndShowsNothingOverTheGarage) {
+    set_time(91 * 6552, 0, 0);
+    dg_ww(GAME_END_FLAGS, 0);
+    const uint32_t level = dg_rdw(0x0294);
+    calendar_show(0);
+    EXPECT_EQ(dg_rw(GAME_END_FLAGS), END_SEASON);
+    EXPECT_EQ(dg_rdw(0x0294), level);
+    // and the next garage visit is the end of the game
+    EXPECT_EQ(garage_screen(GARAGE_MENU_ONLY), GC_GAME_OVER);
+    EXPECT_TRUE(calls.empty());
+}
+
+// --- a new game ------------------------------------------------------------------------------
+
+TEST_F(Flow, ANewGameResetsTheTown) {
+    for (int demo = 0; demo < 2; demo++) {
+        dg_ww(DEMO_RUNNING, uint16_t(demo));
+        dg_ww(OPP_DEMO_INDEX, 3);
+        // a game under way
+        car_new(5, 900, 0);
+        spare_add(40, 50);
+        dg_wdw(TIME_OFFSET, 12345);
+        for (uint16_t i = 0; i < RACE_RECORD_BYTES; i++) dg_wb(uint16_t(RACE_RECORD + i), 0x55);
+        dg_wdw(CLOCK_TICKS, 777000);
+        for (int n = 0; n < OPP_COUNT; n++) dg_wb(uint16_t(opp_record(n) + OPP_STATUS), OPP_MET);
+
+        new_game();
+
+        EXPECT_EQ(money_get(), demo ? DEMO_START_CASH : START_CASH);
+        EXPECT_EQ(dg_rsw(PLAYER_RATING), START_RATING);
+        EXPECT_EQ(dg_rw(GARAGE_CAR), 0);
+        EXPECT_EQ(dg_rw(STORED_CARS), 0);
+        EXPECT_EQ(dg_rw(SPARE_PARTS), 0);
+        EXPECT_EQ(dg_rw(CARS_USED), 0);
+        EXPECT_EQ(dg_rw(PARTS_USED), 0);
+        EXPECT_TRUE(test::chains_intact());
+        EXPECT_EQ(dg_rdw(TIME_OFFSET), 0u);
+        for (uint16_t i = 0; i < RACE_RECORD_BYTES; i++) EXPECT_EQ(dg_rb(uint16_t(RACE_RECORD + i)), 0);
+        EXPECT_EQ(dg_rdw(GAME_START_TICKS), 777000u);
+        EXPECT_EQ(day_index(), 0);
+        // every racer has a car of his third of the town, no model twice
+        std::vector<int> seen(MODEL_COUNT, 0);
+        for (int n = 0; n < OPP_RACERS; n++) {
+            const int16_t model = dg_rsw(uint16_t(opp_record(n) + OPP_MODEL));
+            ASSERT_GE(model, 0);
+            ASSERT_LT(model, MODEL_COUNT);
+            const uint8_t cls = model_class(model);
+            if (demo && n == 3) {
+                EXPECT_EQ(model, OPP_DEMO_MODEL);
+                EXPECT_EQ(dg_rw(uint16_t(opp_record(n) + OPP_NAME)), OPP_DEMO_NAME);
+                continue;
+            }
+            seen[size_t(model)]++;
+            EXPECT_EQ(cls <= 2 ? 0 : cls <= 5 ? 1 : 2, n / 7) << "racer " << n;
+            EXPECT_EQ(dg_rb(uint16_t(opp_record(n) + OPP_STATUS)), OPP_NOT_MET);
+        }
+        for (int m = 0; m < MODEL_COUNT; m++) EXPECT_LE(seen[size_t(m)], 1) << "model " << m;
+        // the king keeps his car and has not been met
+        EXPECT_EQ(dg_rsw(uint16_t(opp_record(OPP_KING) + OPP_MODEL)), demo::DEMO_KING_MODEL);
+        EXPECT_EQ(dg_rb(uint16_t(opp_record(OPP_KING) + OPP_STATUS)), OPP_NOT_MET);
+    }
+}
+
+TEST_F(Flow, TheNamePromptStartsANewGameOnlyWhenConfirmedAndTheNameAlwaysEnds) {
+    struct row {
+        int16_t answer, result;
+        bool new_game;
+    };
+    const row rows[] = {{NAME_CONFIRMED, 0, true}, {NAME_ENTER, 0, true}, {-2, -2, false}, {-4, -4, false}};
+    static int16_t answer;
+    flow_ui.ui_edit = [](int16_t d, int16_t max, uint16_t buffer) {
+        rec("edit " + std::to_string(d) + " " + std::to_string(max) + " " + std::to_string(buffer));
+        // a dialog that fills all 16 bytes, leaving no terminator
+        for (uint16_t i = 0; i < PLAYER_NAME_BYTES; i++) dg_wb(uint16_t(buffer + i), 'A');
+        return answer;
+    };
+    for (const row& r : rows) {
+        calls.clear();
+        answer = r.answer;
+        money_set(5);
+        for (uint16_t i = 0; i < PLAYER_NAME_BYTES; i++) dg_wb(uint16_t(PLAYER_NAME + i), 'Z');
+        EXPECT_EQ(new_game_prompt(), r.result);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], "edit 2 15 " + std::to_string(PLAYER_NAME));
+        EXPECT_EQ(money_get(), r.new_game ? START_CASH : 5) << r.answer;
+        EXPECT_EQ(dg_rb(uint16_t(PLAYER_NAME + PLAYER_NAME_BYTES - 1)), 0);
+    }
+}
+
+TEST_F(Flow, TheNewspaperPhotoIsKeptForTheDayAndChangesWithIt) {
+    set_time(0, 0, 0);
+    int16_t first = newspaper_photo();
+    ASSERT_GE(first, 0);
+    ASSERT_LT(first, NEWS_PHOTO_COUNT);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(newspaper_photo(), first);
+    int changed = 0;
+    for (int day = 1; day < 60; day++) {
+        set_time(day * 6552, 0, 0);
+        const int16_t yesterday = dg_rsw(NEWS_PHOTO_SHOWN);
+        const int16_t p = newspaper_photo();
+        EXPECT_EQ(dg_rsw(NEWS_PHOTO_DAY), day);
+        changed += p != yesterday;
+    }
+    // drawn twice against yesterday's, a repeat takes two equal draws
+    EXPECT_GT(changed, 50);
+    // a damaged remembered photo is drawn again
+    dg_ww(NEWS_PHOTO_SHOWN, 77);
+    const int16_t p = newspaper_photo();
+    EXPECT_GE(p, 0);
+    EXPECT_LT(p, NEWS_PHOTO_COUNT);
+}
+
+// --- the garage menu ---------------------------------------------------------------------
+
+uint16_t runnable_car(int16_t fuel) {
+    uint16_t car = car_new(2, 500, 0);
+    dg_ww(uint16_t(car + CAR_FUEL), uint16_t(fuel));
+    return car;
+}
+
+TEST_F(Flow, MenuCodesGoToTheirActivityAndBackInTheirMode) {
+    car_new(2, 500, 0);
+    struct row {
+        int16_t code;
+        flow_next next;
+        int16_t value;
+        const char* call;
+    };
+    const row rows[] = {
+        {GC_SELL_PARTS, NEXT_GARAGE, 0, "sell parts"},
+        {GC_YOUR_CARS, NEXT_GARAGE, 3, "your cars"},
+        {GC_PAINT, NEXT_GARAGE, 0, "paint"},
+        {GC_TIRES, NEXT_GARAGE, 0, "tires"},
+        {GC_TRANSMISSION, NEXT_GARAGE, 2, "transmission"},
+        {GC_ENGINE_BAY, NEXT_GARAGE, 2, "engine bay"},
+        {GC_CUSTOM_2, NEXT_GARAGE, 0, "customize 2"},
+        {GC_CUSTOM_1, NEXT_GARAGE, 0, "customize 1"},
+        {GC_CUSTOM_4, NEXT_GARAGE, 0, "customize 4"},
+        {GC_STICKERS, NEXT_GARAGE, 0, "stickers"},
+        {GC_CAR_INFO, NEXT_GARAGE, 0, "car info"},
+        {GC_HELP, NEXT_GARAGE, 0, "msg 6390"},
+        {GC_GAME_OVER, NEXT_GAME_OVER, 666, nullptr},
+        {-1, NEXT_CHOOSE, -1, nullptr},
+        {-7, NEXT_CHOOSE, -7, nullptr},
+        {99, NEXT_CHOOSE, 99, nullptr},
+    };
+    for (const row& r : rows) {
+        calls.clear();
+        flow_step s = garage_dispatch(r.code);
+        EXPECT_EQ(s.next, r.next) << r.code;
+        EXPECT_EQ(s.value, r.value) << r.code;
+        if (r.call) {
+            ASSERT_EQ(calls.size(), 1u) << r.code;
+            EXPECT_EQ(calls[0], r.call);
+        } else {
+            EXPECT_TRUE(calls.empty()) << r.code;
+        }
+    }
+}
+
+TEST_F(Flow, TheClassifiedsCostAnHourAndTheGarageIsRedrawnByWhatChanged) {
+    struct row {
+        bool car_before, car_after, stored_after;
+        int16_t news;
+        int16_t mode;
+        bool classifieds;
+    };
+    const row rows[] = {
+        {false, true, false, NEWS_CARS, GARAGE_DRAW, true},        // a first car drives in
+        {true, true, false, NEWS_PARTS, GARAGE_DRAW_FILL, true},   // the same car stands there
+        {false, false, true, NEWS_CARS, GARAGE_DRAW, true},
+        {false, false, false, 5, GARAGE_DRAW_FILL, false},         // another code: no classifieds
+    };
+    static const row* now;
+    for (const row& r : rows) {
+        pools_reset(true);
+        calls.clear();
+        now = &r;
+        if (r.car_before) runnable_car(40);
+        menu_answer = r.news;
+        flow_ui.classifieds = [](int16_t s) {
+            rec("classifieds " + std::to_string(s));
+            if (now->car_after && dg_rw(GARAGE_CAR) == 0) car_new(3, 600, 0);
+            if (now->stored_after) {
+                uint16_t c = car_new(3, 600, 0);
+                dg_ww(GARAGE_CAR, 0);
+                dg_ww(STORED_CARS, c);
+            }
+        };
+        dg_wdw(TIME_OFFSET, 100);
+        flow_step s = garage_dispatch(GC_CLASSIFIEDS);
+        EXPECT_EQ(s.next, NEXT_GARAGE);
+        EXPECT_EQ(s.value, r.mode);
+        EXPECT_EQ(dg_rdw(TIME_OFFSET), 100u + 546u);
+        ASSERT_GE(calls.size(), 1u);
+        EXPECT_EQ(calls[0], "menu 7");  // the newspaper first
+        EXPECT_EQ(calls.size(), r.classifieds ? 2u : 1u);
+    }
+}
+
+TEST_F(Flow, AFullGarageRefusesEveryActivityThatMakesCarsOrParts) {
+    struct fill {
+        int cars, parts;
+        const char* msg;
+    };
+    const fill fills[] = {{16, 0, "msg 3623"}, {1, 131, "msg 3647"}};
+    for (const fill& f : fills) {
+        pools_reset(true);
+        for (int i = 0; i < f.cars; i++) car_alloc();
+        for (int i = 0; i < f.parts; i++) part_alloc();
+        for (int16_t code : {GC_CLASSIFIEDS, GC_DRIVE_IN, GC_GAS_STATION}) {
+            calls.clear();
+            flow_step s = garage_dispatch(code);
+            EXPECT_EQ(s.next, NEXT_GARAGE);
+            EXPECT_EQ(s.value, GARAGE_MENU_ONLY);
+            ASSERT_EQ(calls.size(), 1u) << code;
+            EXPECT_EQ(calls[0], f.msg);
+        }
+        // saving from the quit menu too
+        calls.clear();
+        menu_answer = QC_SAVE;
+        flow_step s = garage_dispatch(GC_QUIT_MENU);
+        EXPECT_EQ(s.value, GARAGE_MENU_ONLY);
+        EXPECT_EQ(calls.back(), f.msg);
+        menu_answer = 0;
+    }
+    // one record under the limits is not full
+    pools_reset(true);
+    for (int i = 0; i < 15; i++) car_alloc();
+    for (int i = 0; i < 130; i++) part_alloc();
+    EXPECT_EQ(garage_full_check(), 0);
+}
+
+TEST_F(Flow, TheTownNeedsARunningCarWithFuelAndTheGasStationMoney) {
+    struct row {
+        int16_t code;
+        bool car, stored, broken;
+        int16_t fuel;
+        int32_t money;
+        const char* msg;
+    };
+    const row rows[] = {
+        {GC_DRIVE_IN, false, false, false, 40, 100, "msg 3834"},
+        {GC_DRIVE_IN, false, true, false, 40, 100, "msg 3862"},
+        {GC_DRIVE_IN, true, false, true, 40, 100, "msg 3711"},
+        {GC_DRIVE_IN, true, false, false, 8, 100, "msg 5934"},
+        {GC_GAS_STATION, true, false, false, 140, 100, "msg 6577"},
+        {GC_GAS_STATION, true, false, false, 50, 0, "msg 6559"},
+    };
+    for (const row& r : rows) {
+        pools_reset(true);
+        calls.clear();
+        money_set(r.money);
+        if (r.car || r.stored) {
+            uint16_t car = runnable_car(r.fuel);
+            if (r.broken) dg_wb(uint16_t(car + CAR_IGNITION), 0);
+            if (r.stored) {
+                dg_ww(GARAGE_CAR, 0);
+                dg_ww(STORED_CARS, car);
+            }
+        }
+        dg_wdw(TIME_OFFSET, 0);
+        flow_step s = garage_dispatch(r.code);
+        EXPECT_EQ(s.value, GARAGE_MENU_ONLY) << r.msg;
+        ASSERT_GE(calls.size(), 1u) << r.msg;
+        EXPECT_EQ(calls.back(), r.msg);
+        EXPECT_EQ(dg_rdw(TIME_OFFSET), 0u);
+    }
+    // a trip costs an hour each way
+    const struct {
+        int16_t code, fuel;
+        std::vector<std::string> want;
+    } trips[] = {{GC_DRIVE_IN, 9, {"setup 30944", "drive to 2", "drive-in"}},
+                 {GC_GAS_STATION, 139, {"setup 30944", "drive to 3", "gas station"}}};
+    for (const auto& t : trips) {
+        pools_reset(true);
+        money_set(1);
+        runnable_car(t.fuel);
+        dg_wdw(TIME_OFFSET, 0);
+        calls.clear();
+        flow_step s = garage_dispatch(t.code);
+        EXPECT_EQ(s.value, GARAGE_DRAW);
+        EXPECT_EQ(calls, t.want);
+        EXPECT_EQ(dg_rdw(TIME_OFFSET), 2u * 546u);
+    }
+}
+
+TEST_F(Flow, TheQuitMenuLeavesSavesOrStartsAgain) {
+    struct row {
+        int16_t answer;
+        flow_next next;
+        int16_t value;
+    };
+    runnable_car(40);
+    const row rows[] = {{QC_QUIT, NEXT_LEAVE, QC_QUIT},
+                        {QC_BACK, NEXT_GARAGE, GARAGE_MENU_ONLY},
+                        {QC_BACK_TOO, NEXT_GARAGE, GARAGE_MENU_ONLY},
+                        {QC_SAVE, NEXT_GARAGE, GARAGE_DRAW_FILL},
+                        {QC_NEW_GAME, NEXT_CHOOSE, -1},
+                        {-2, NEXT_CHOOSE, -2}};
+    for (const row& r : rows) {
+        calls.clear();
+        menu_answer = r.answer;
+        flow_step s = garage_dispatch(GC_QUIT_MENU);
+        EXPECT_EQ(s.next, r.next) << r.answer;
+        EXPECT_EQ(s.value, r.value) << r.answer;
+        EXPECT_EQ(calls[0], "menu 27");
+        EXPECT_EQ(calls.back(), r.answer == QC_SAVE ? "save" : "menu 27");
+    }
+    // after saving with only stored cars the garage is drawn again (mode 1)
+    uint16_t car = dg_rw(GARAGE_CAR);
+    dg_ww(GARAGE_CAR, 0);
+    dg_ww(STORED_CARS, car);
+    menu_answer = QC_SAVE;
+    EXPECT_EQ(garage_dispatch(GC_QUIT_MENU).value, GARAGE_DRAW);
+}
+
+TEST_F(Flow, TheMusicSwitchFlipsTheMusic) {
+    dg_ww(MUSIC_ON, 1);
+    garage_dispatch(GC_MUSIC);
+    EXPECT_EQ(dg_rw(MUSIC_ON), 0);
+    garage_dispatch(GC_MUSIC);
+    EXPECT_EQ(dg_rw(MUSIC_ON), 1);
+}
+
+TEST_F(Flow, ABrokePlayerEndsTheGameAtTheGarage) {
+    struct row {
+        bool car, stored, spare;
+        int32_t money;
+        int16_t broke;
+    };
+    const row rows[] = {{false, false, false, 399, 1}, {false, false, false, 400, 0},
+                        {false, false, false, -50, 1},  {true, false, false, 0, 0},
+                        {false, true, false, 0, 0},     {false, false, true, 0, 0}};
+    for (const row& r : rows) {
+        pools_reset(true);
+        money_set(r.money);
+        if (r.car) car_new(1, 100, 0);
+        if (r.stored) {
+            uint16_t c = car_new(1, 100, 0);
+            dg_ww(GARAGE_CAR, 0);
+            dg_ww(STORED_CARS, c);
+        }
+        if (r.spare) spare_add(40, 10);
+        EXPECT_EQ(broke_check(), r.broke) << r.money;
+    }
+    // at the garage: the message, the end flags exactly 0x10, no menu
+    pools_reset(true);
+    money_set(0);
+    set_time(0, 0, 0);
+    dg_ww(GAME_END_FLAGS, 0);
+    calls.clear();
+    EXPECT_EQ(garage_screen(GARAGE_MENU_ONLY), GC_GAME_OVER);
+    EXPECT_EQ(dg_rw(GAME_END_FLAGS), END_BROKE);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "msg 6143");
+}
+
+TEST_F(Flow, TheGarageWarnsOfTooManyCarsOrPartsAndCountsTheParts) {
+    struct row {
+        int cars, parts;
+        const char* msg;
+    };
+    const row rows[] = {{16, 0, "msg 3376"}, {1, 131, "msg 3446"}, {1, 135, "msg 3527"}, {15, 130, nullptr}};
+    for (const row& r : rows) {
+        pools_reset(true);
+        money_set(1000);
+        set_time(0, 0, 0);
+        dg_ww(GAME_END_FLAGS, 0);
+        for (int i = 0; i < r.cars; i++) car_alloc();
+        for (int i = 0; i < r.parts; i++) part_alloc();
+        calls.clear();
+        menu_answer = GC_CALENDAR;
+        EXPECT_EQ(garage_screen(GARAGE_MENU_ONLY), GC_CALENDAR);
+        std::vector<std::string> want;
+        if (r.msg) want.push_back(r.msg);
+        want.push_back("menu 10");
+        EXPECT_EQ(calls, want);
+    }
+    // the count of parts beyond 130 stands in the message's second line
+    char line[64];
+    uint16_t second = uint16_t(MSG_POOL_TEXT + MSG_WARN_PARTS);
+    while (dg_rb(second) != 0) second++;
+    dg_text(uint16_t(second + 1), line, sizeof line);
+    EXPECT_STREQ(line, "Sell 5  of them first.");
+    message_put_count(MSG_WARN_PARTS, 12);  // over the count written before: no place is left
+    dg_text(uint16_t(second + 1), line, sizeof line);
+    EXPECT_STREQ(line, "Sell 5  of them first.");
+    for (const char* text : {"Sell 00 of them first.", "Sell ab of them first."}) {
+        for (size_t i = 0; i <= strlen(text); i++) dg_wb(uint16_t(second + 1 + i), uint8_t(text[i]));
+        message_put_count(MSG_WARN_PARTS, 12);
+        dg_text(uint16_t(second + 1), line, sizeof line);
+        EXPECT_STREQ(line, text[5] == '0' ? "Sell 12 of them first." : text);
+    }
+}
+
+TEST_F(Flow, WithoutAGarageCarItsHotspotsAreSwitchedOff) {
+    // the garage's records: codes 1..18 in records 116..133, all buttons
+    for (int i = 0; i < GARAGE_HOT_COUNT; i++) {
+        uint16_t rec = ui_record(uint16_t(GARAGE_HOT_FIRST + i));
+        dg_ww(rec, 10);
+        dg_ww(uint16_t(rec + R_CODE), uint16_t(i + 1));
+    }
+    // four codes that are there and one that names record 120 by number,
+    // and one far outside the table that must not be written
+    const uint16_t codes[5] = {7, 8, 9, 120, 30000};
+    for (int k = 0; k < 5; k++) dg_ww(uint16_t(NO_CAR_CODES + 2 * k), codes[k]);
+    pools_reset(true);
+    money_set(1000);
+    set_time(0, 0, 0);
+    dg_ww(GAME_END_FLAGS, 0);
+    const uint16_t far_rec = ui_record(30000);
+    const uint16_t before = dg_rw(far_rec);
+    garage_screen(GARAGE_MENU_ONLY);
+    for (int i = 0; i < GARAGE_HOT_COUNT; i++) {
+        const int16_t index = int16_t(GARAGE_HOT_FIRST + i);
+        const bool off = i + 1 == 7 || i + 1 == 8 || i + 1 == 9 || index == 120;
+        EXPECT_EQ(dg_rw(ui_record(uint16_t(index))), off ? UI_KIND_SKIPPED : 10) << index;
+    }
+    EXPECT_EQ(dg_rw(far_rec), before);
+}
+
+TEST_F(Flow, AnEmptyGarageTakesTheFirstStoredCar) {
+    uint16_t a = car_new(1, 100, 0), b = car_new(2, 100, 0);
+    // a in the garage, b stored; move a to the stored list behind b
+    dg_ww(GARAGE_CAR, 0);
+    dg_ww(uint16_t(b + CAR_LINK), a);
+    dg_ww(STORED_CARS, b);
+    set_time(0, 0, 0);
+    dg_ww(GAME_END_FLAGS, 0);
+    static std::vector<int16_t> anims;
+    anims.clear();
+    flow_ui.garage_car_draw = [](uint16_t, int16_t anim) { anims.push_back(anim); };
+    menu_answer = GC_CALENDAR;
+    garage_screen(GARAGE_DRAW_FILL);
+    EXPECT_EQ(dg_rw(GARAGE_CAR), b);
+    EXPECT_EQ(dg_rw(STORED_CARS), a);
+    EXPECT_EQ(anims, std::vector<int16_t>{ANIM_DRIVES_IN});
+    EXPECT_TRUE(test::chains_intact());
+    // the model's name is the garage's title
+    char title[32];
+    dg_text(GARAGE_TITLE, title, sizeof title);
+    EXPECT_STREQ(title, demo::DEMO_MODELS[2].name);
+    // with a car there it stands
+    garage_screen(GARAGE_DRAW_FILL);
+    EXPECT_EQ(anims.back(), ANIM_STANDS);
+}
+
+// --- the demonstration ---------------------------------------------------------------------
+
+constexpr uint16_t SCRIPT_AT = 0x3600;  // a free stretch of the message pool for the fixture's scripts
+
+void put_script(int16_t type, const std::vector<uint8_t>& bytes) {
+    dg_ww(uint16_t(REMAP_LISTS + 2 * type), SCRIPT_AT);
+    for (size_t i = 0; i < bytes.size(); i++) dg_wb(uint16_t(SCRIPT_AT + i), bytes[i]);
+}
+
+TEST_F(Flow, DemoScriptsCountTheirPairsAndPicksBeyondThemAreKeys) {
+    struct row {
+        std::vector<uint8_t> script;
+        int16_t pairs;
+    };
+    // a code byte of 0 ends the script as well
+    const row rows[] = {{{0}, 0}, {{0x1C, 0}, 1}, {{0x1C, 5, 0}, 1}, {{0x1C, 5, 0x39, 7, 0}, 2},
+                        {{0x1C, 5, 0x39, 0, 0x48, 7, 0}, 2}};
+    for (const row& r : rows) {
+        put_script(9, r.script);
+        EXPECT_EQ(demo_script_pairs(9), r.pairs);
+    }
+    // a script without an end is read as its first pairs only
+    std::vector<uint8_t> endless(100, 0x22);
+    put_script(9, endless);
+    EXPECT_EQ(demo_script_pairs(9), DEMO_SCRIPT_MAX_PAIRS);
+
+    const struct {
+        int16_t a, c;
+        uint8_t key;
+    } picks[] = {{-1, 3, SC_PAD5}, {0, 3, 0}, {2, 3, 0}, {3, 3, SC_ENTER}, {4, 3, SC_SPACE},
+                 {5, 3, SC_UP}, {6, 3, SC_DOWN}, {7, 3, SC_LEFT}, {8, 3, SC_RIGHT}, {9, 3, SC_PAD5},
+                 {0, 0, SC_ENTER}};
+    for (const auto& p : picks) EXPECT_EQ(demo_key_pick(p.a, p.c), p.key) << p.a << " " << p.c;
+}
+
+TEST_F(Flow, ADemoStepGlidesToTheEntrysHotspotPressesItsKeyAndReleasesIt) {
+    // screen type 27 always takes entry 5; its hotspot (code 56 = 6 + 50)
+    // is the third record after dialog 27's root
+    std::vector<uint8_t> script;
+    for (int k = 0; k < 6; k++) {
+        script.push_back(uint8_t(0x10 + k));
+        script.push_back(uint8_t(k + 1));
+    }
+    script.push_back(0);
+    put_script(27, script);
+    const int16_t root = 200;
+    dg_ww(uint16_t(UI_ROOTS + 2 * 27), uint16_t(root));
+    const uint16_t rec = ui_record(uint16_t(root + 3));
+    dg_ww(uint16_t(rec + R_CODE), 56);
+    dg_ww(uint16_t(rec + 8), 100);
+    dg_ww(uint16_t(rec + 10), 40);
+    dg_ww(uint16_t(rec + 12), 140);
+    dg_ww(uint16_t(rec + 14), 60);
+    dg_ww(SCREEN_KEYS, 27);
+    dg_ww(DEMO_RUNNING, 1);
+    dg_ww(CURSOR_X, 10);
+    dg_ww(CURSOR_Y, 10);
+    dg_wb(KEY_CODE, 0);
+
+    demo_step();  // chooses, and the pointer has to glide first
+    EXPECT_EQ(dg_rsw(DEMO_PICK), 5);
+    EXPECT_EQ(dg_rb(DEMO_KEY_BYTE), 0x15);
+    EXPECT_EQ(dg_rsw(CURSOR_GOAL_X), 120);
+    EXPECT_EQ(dg_rsw(CURSOR_GOAL_Y), 50);
+    EXPECT_EQ(dg_rb(DEMO_MOVING), 1);
+    EXPECT_EQ(dg_rb(DEMO_FAST), 0);
+
+    demo_step();  // still on its way
+    EXPECT_EQ(dg_rb(DEMO_MOVING), 1);
+
+    dg_ww(CURSOR_X, 120);
+    dg_ww(CURSOR_Y, 50);
+    demo_step();  // there: the key is pressed through the keyboard's classes
+    EXPECT_EQ(dg_rb(DEMO_MOVING), 0);
+    EXPECT_EQ(dg_rb(DEMO_FAST), 1);
+    EXPECT_EQ(dg_rsw(DEMO_LAST_TYPE), 27);
+    EXPECT_EQ(dg_rb(KEY_CODE), dg_rb(uint16_t(KBD_MAP + 0x15)));
+
+    demo_step();  // and released at the next call
+    EXPECT_EQ(dg_rb(DEMO_FAST), 0);
+    EXPECT_EQ(dg_rb(DEMO_KEY_BYTE), 0x95);
+}
+
+TEST_F(Flow, TheDemoGarageWalksItsEntriesAndWithoutACarAsksForTheName) {
+    std::vector<uint8_t> script = {0x30, 1, 0x31, 2, 0x32, 3, 0};
+    put_script(10, script);
+    dg_ww(UI_ROOTS + 2 * 10, 115);
+    dg_ww(SCREEN_KEYS, 10);
+    dg_ww(DEMO_RUNNING, 1);
+    dg_ww(DEMO_LAST_TYPE, 0);
+    dg_ww(DEMO_COUNTER, 0);
+    dg_ww(CURSOR_GOAL_X, 0);
+    dg_ww(CURSOR_GOAL_Y, 0);
+    // successive first visits walk the entries from the last one down
+    std::vector<int16_t> picks;
+    for (int visit = 0; visit < 4; visit++) {
+        dg_ww(DEMO_LAST_TYPE, 0);
+        dg_wb(DEMO_FAST, 0);
+        dg_wb(DEMO_MOVING, 0);
+        demo_step();
+        picks.push_back(dg_rsw(DEMO_PICK));
+        // without a car the name dialog's key is pressed
+        EXPECT_EQ(dg_rb(DEMO_KEY_BYTE), SC_N);
+        EXPECT_EQ(dg_rb(DEMO_FAST), 1);
+    }
+    EXPECT_EQ(picks, (std::vector<int16_t>{2, 1, 0, 2}));
+}
+
+TEST_F(Flow, TheDemoGivesAFreePartOnTheScreenThatNeedsOne) {
+    put_script(7, {0x1C, 0, 0});
+    dg_ww(SCREEN_KEYS, 7);
+    dg_ww(DEMO_RUNNING, 1);
+    dg_ww(FREE_PART_PRICE, 77);
+    dg_ww(CURSOR_GOAL_X, 0);
+    dg_ww(CURSOR_GOAL_Y, 0);
+    demo_step();
+    const uint16_t part = dg_rw(SPARE_PARTS);
+    ASSERT_NE(part, 0);
+    EXPECT_EQ(dg_rsw(uint16_t(part + PART_CATALOGUE_NO)), FREE_PART);
+    EXPECT_EQ(dg_rsw(uint16_t(part + PART_VALUE)), 77);
+    EXPECT_TRUE(test::chains_intact());
+}
+
+TEST_F(Flow, TheDemoIgnoresAScreenTypeOutsideItsList) {
+    dg_ww(SCREEN_KEYS, 500);
+    dg_ww(DEMO_RUNNING, 1);
+    dg_wb(DEMO_KEY_BYTE, 0);
+    demo_step();
+    EXPECT_EQ(dg_rb(DEMO_KEY_BYTE), 0);
+    EXPECT_EQ(dg_rb(DEMO_FAST), 0);
+}
+
+}  // namespace
