@@ -33,7 +33,7 @@ int16_t list_box(int16_t, int16_t, const int8_t*) { return -3; }
 int16_t selected() { return next(lists, 1); }
 void msg(int16_t m) { shown.push_back(m); }
 
-struct Flow : ::testing::Test {
+struct ShopBayFlow : ::testing::Test {
     shop_ui shop_saved;
     bay_ui bay_saved;
     void SetUp() override {
@@ -62,7 +62,7 @@ struct Flow : ::testing::Test {
     }
 };
 
-TEST_F(Flow, BuyACarAndACarburettorAndFitIt) {
+TEST_F(ShopBayFlow, BuyACarAndACarburettorAndFitIt) {
     money_set(2000);
     // the cars: the Comet (model 0, one carburettor) is entry 3; its
     // purchase ends the visit
@@ -106,7 +106,7 @@ TEST_F(Flow, BuyACarAndACarburettorAndFitIt) {
 }
 
 // Starting an engine that cannot start says so and stays in the bay.
-TEST_F(Flow, AnEngineWithALooseBoltWillNotStart) {
+TEST_F(ShopBayFlow, AnEngineWithALooseBoltWillNotStart) {
     const uint16_t car = car_new(0, 900, 0);
     waits = {4, BAY_CODE_START, BAY_CODE_LEAVE};
     engine_bay(car);
@@ -116,7 +116,7 @@ TEST_F(Flow, AnEngineWithALooseBoltWillNotStart) {
 
 // The dealer: an engine sold at its offer, tyres offered for nothing and
 // handed over all the same, then the player leaves.
-TEST_F(Flow, SellingSparePartsToTheDealer) {
+TEST_F(ShopBayFlow, SellingSparePartsToTheDealer) {
     shop_ui_calls.list_box = [](int16_t, int16_t, const int8_t*, const int16_t*) { return next(lists, int16_t(-4)); };
     shop_ui_calls.list_selected = selected;
     shop_ui_calls.dialog = menu;

@@ -473,8 +473,8 @@ bool draw_car_picture(int16_t n, canvas& c) {
 // --- tables -----------------------------------------------------------------------------------
 
 void put_car_tables(load_image& img) {
-    // tyre pictures by grade: four wheel phases each; grade 3 as grade 2
-    for (int g = 0; g < 4; g++)
+    // tyre pictures by grade: four wheel phases each
+    for (int g = 0; g < TYRE_PICTURE_GRADES; g++)
         for (int k = 0; k < 4; k++)
             put_word(img, uint16_t(TYRE_PICTURES + TYRE_RECORD_BYTES * g + 2 * k),
                      uint16_t(WHEEL_PICS[4 * std::min(g, 2) + k]));

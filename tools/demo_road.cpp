@@ -308,7 +308,7 @@ void put_shifters(load_image& img) {
 // Gear labels: manual gears 0..4, then the automatic's modes + 4.
 constexpr uint16_t GEAR_TEXTS_AT = 0x6260;
 void put_gear_labels(load_image& img) {
-    const char* labels[GEAR_LABEL_COUNT] = {"N", "1", "2", "3", "4", "P", "D", "L"};
+    const char* labels[GEAR_LABEL_COUNT] = {"N", "1", "2", "3", "4", "P", "D"};
     uint16_t at = GEAR_TEXTS_AT;
     for (int n = 0; n < GEAR_LABEL_COUNT; n++) {
         put_word(img, uint16_t(GEAR_LABELS + 2 * n), at);

@@ -30,7 +30,9 @@ constexpr uint16_t CAR_IMAGE = 0x0294;  // far: the clean sticker area of the ga
 constexpr uint16_t CAR_IMAGE_X = 0x8272, CAR_IMAGE_Y = 0x8274, CAR_IMAGE_DX = 0x8276;
 constexpr uint16_t DRAWN_PICTURE = 0x827A, DRAWN_COLOUR = 0x827C, DRAWN_TYRE_GRADE = 0x827E;
 constexpr uint16_t DRIVER_PIC = 0x8280, DRAWN_MODEL = 0x8282, DRAWN_FLAGS_HI = 0x8285;
+// three grades fit before the calendar's origin word at 0x5048
 constexpr uint16_t TYRE_PICTURES = 0x5030, TYRE_RECORD_BYTES = 8;
+constexpr int16_t TYRE_PICTURE_GRADES = 3;
 constexpr uint16_t STICKER_SPRITES = 0x7844, STICKER_BYTES = 6;
 constexpr uint16_t STICKER_PIC = 0, STICKER_X = 2, STICKER_Y = 4;
 // the motion's scene state, cleared after every drawing

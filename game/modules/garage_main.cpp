@@ -27,7 +27,6 @@ int16_t first_entry() { return 1; }
 
 constexpr int16_t ARENA_HIGH = 2;
 constexpr int16_t MODEL_RECORDS = 26;
-constexpr int16_t TYRE_GRADES = 4;  // records the tyre picture table holds
 
 uint16_t garage_car() { return dg_rw(GARAGE_CAR); }
 uint16_t car_word(uint16_t field) { return dg_rw(uint16_t(garage_car() + field)); }
@@ -153,7 +152,7 @@ uint16_t tyre_record_of(uint16_t part) {
     int16_t grade = catalogue_grade(int16_t(dg_rw(uint16_t(part + PART_CATALOGUE_NO))));
     // DIFFERS: a grade beyond the tyre picture table (a damaged catalogue)
     // takes the first record.
-    if (grade < 0 || grade >= TYRE_GRADES) grade = 0;
+    if (grade < 0 || grade >= TYRE_PICTURE_GRADES) grade = 0;
     return uint16_t(TYRE_PICTURES + TYRE_RECORD_BYTES * grade);
 }
 

@@ -39,7 +39,9 @@ constexpr int16_t SHIFT_POSITIONS_MAX = 8;
 constexpr uint16_t CLOCK_DEG_NUM = 0x68EA, CLOCK_DEG_DEN = 0x68F2, CLOCK_TAIL = 0x68FA,
                    CLOCK_HOUR_LEN = 0x6902, CLOCK_HALF_W = 0x690A, CLOCK_MINUTE_LEN = 0x6912;
 constexpr uint16_t GEAR_LABELS = 0x0482;
-constexpr int16_t GEAR_LABEL_COUNT = 8, GEAR_FIELD = 8;
+// gears 0 (neutral) to 4 of a manual, then positions 0..2 of an automatic at 4..6;
+// the fatal dialog's second line follows the table at 0x0490
+constexpr int16_t GEAR_LABEL_COUNT = 7, GEAR_FIELD = 8;
 constexpr uint16_t AUTOMATIC_CAR = 0x58E6;  // set by the trip for a car with an automatic
 
 // --- save areas ---------------------------------------------------------------------------
