@@ -421,6 +421,9 @@ TEST_F(Race, DebugRoadRaceAgainstOpponentZero) {
     unsetenv("TQ_DEBUG_OPP");
     unsetenv("TQ_DEBUG_MODEL");
     put(opp_record(0) + OPP_MODEL, 7);
+    // the image's model table cannot fill a town, so the new game is
+    // scripted: the drive must still start one before the race
+    debug_race_ui.new_game = [] { fputs("new game\n", stderr); };
     road_draw_frame = [] {
         if (frames++ == 0)
             fprintf(stderr, "kind %d finish %d opponent %d model %d\n", w(RACE_KIND), w(FINISH_POS),
@@ -428,7 +431,9 @@ TEST_F(Race, DebugRoadRaceAgainstOpponentZero) {
         // stop at once: a false start ends the race
         rc_put(RC_SPEED, 5);
     };
-    EXPECT_EXIT(race_debug_main(), ::testing::ExitedWithCode(0), "kind 1 finish 1020 opponent 0 model 7");
+    EXPECT_EXIT(race_debug_main(), ::testing::ExitedWithCode(0),
+                "new game.*kind 1 finish 1020 opponent 0 model 7");
+    debug_race_ui_defaults();
     unsetenv("TQ_DEBUG_RACE");
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/mem.h"
 #include "modules/garage_data.h"
+#include "modules/ui_list.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/lib.h"
@@ -15,8 +16,13 @@ namespace {
 
 constexpr int16_t HOURS_PER_DAY = 24, SCORE_START = 12;
 
-int16_t menu_cancelled(int16_t) { return -1; }
-void name_as_it_is(int16_t, int16_t, uint16_t, int16_t) {}
+// The name is taken however the entry ended (Enter or a click away).
+void name_input(int16_t x, int16_t y, uint16_t buffer, int16_t max_chars) { text_input(x, y, buffer, max_chars); }
+int16_t hours_of_day() {
+    int16_t h = 0, m = 0;
+    clock_hm(&h, &m);
+    return h;
+}
 
 uint16_t hall_entry(int i) { return uint16_t(HALL_ENTRIES + HALL_ENTRY * i); }
 
@@ -83,10 +89,10 @@ void edit_new_entry(int16_t place) {
 
 }  // namespace
 
-end_calls end_ui = {menu_cancelled, name_as_it_is, elapsed_day_of_game, elapsed_hours_of_game};
+end_calls end_ui = {ui_menu, name_input, day_index, hours_of_day};
 
 void end_ui_defaults() {
-    end_ui = {menu_cancelled, name_as_it_is, elapsed_day_of_game, elapsed_hours_of_game};
+    end_ui = {ui_menu, name_input, day_index, hours_of_day};
 }
 
 int16_t hall_score_now() {

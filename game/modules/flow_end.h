@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
+#include "modules/flow_clock.h"  // GAME_END_FLAGS
+#include "modules/ui_menu.h"     // SCHEME_BYTES
+
 // --- data-segment places ------------------------------------------------------
-constexpr uint16_t GAME_END_FLAGS = 0x0282;  // bit 0x02: the king was beaten
 constexpr uint16_t LOCATION = 0x0284;        // 1 garage, 2 drive-in, 3 gas station
 constexpr uint16_t HALL_SCORE = 0x6C5E;      // game hours the game just ended took
 constexpr uint16_t HALL_ROW_Y = 0x4BCA;      // ten words: the y of each row
@@ -27,7 +29,6 @@ constexpr int16_t PIC_HALL = 5, DLG_GAME_OVER = 41, GAME_OVER_QUIT = 4;
 constexpr int16_t HALL_NAME_X = 46, HALL_SCORE_X = 161, HALL_DIGIT_W = 6, HALL_UNIT_X = 191;
 constexpr int16_t HALL_WAIT_TICKS = 700;
 constexpr uint8_t HALL_SCHEME_A = 8, HALL_SCHEME_B = 7;
-constexpr uint16_t SCHEME_BYTES = 5;
 
 // The score of the game that just ended: 24 per day played, the hours of
 // the day, and 12.
@@ -45,13 +46,10 @@ void hall_of_fame_screen(bool entered);
 // The menu after a game: dialog 41's result (4 quits).
 int16_t game_over_menu();
 
-// The dialog toolkit and the calendar are built elsewhere; these are the
-// places this module calls them through:
-//  - ui_menu: wired to ui_menu when the toolkit lands (default: -1)
-//  - text_input: wired to text_input (x, y, buffer, at most) when the
-//    toolkit lands (default: leaves the name as it is)
-//  - day_index, clock_hours: wired to day_index and clock_hm when the
-//    calendar lands (defaults work the elapsed game time out the same way)
+// The calls this module makes into the toolkit and the calendar; a struct
+// so tests can script the player and the clock:
+//  - ui_menu, text_input (x, y, buffer, at most): the toolkit's
+//  - day_index, clock_hours: the calendar's day_index and clock_hm's hours
 struct end_calls {
     int16_t (*ui_menu)(int16_t dialog);
     void (*text_input)(int16_t x, int16_t y, uint16_t buffer, int16_t max_chars);
@@ -59,9 +57,5 @@ struct end_calls {
     int16_t (*clock_hours)();
 };
 extern end_calls end_ui;
-// The defaults of day_index and clock_hours: the elapsed game time (clock
-// ticks, the time offset, the game's start) in days of 6552 ticks, at most
-// 91, and the hour of the day, 0:00 after the season.
-int16_t elapsed_day_of_game();
-int16_t elapsed_hours_of_game();
+// Puts the real calls back.
 void end_ui_defaults();

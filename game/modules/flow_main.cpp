@@ -260,12 +260,15 @@ void title_and_setup() {
     track_build_all();
     dg_wb(PLAYER_NAME, 0);
     dg_ww(DEMO_RUNNING, dg_rw(DEMO_SWITCH));
-    if (!preloaded) {
-        hot_data_load();
-        if (dg_rsw(VIDEO_MODE) == VIDEO_MODE_EGA) pic_park_list(PARK_LIST);
-        pic_load_list(PARK_LIST, 1);
-    }
+    load_game_data();
     cursor_ctl(CURSOR_SHOW);
+}
+
+void load_game_data() {
+    if (dg_rw(DATA_PRELOADED) != 0) return;
+    hot_data_load();
+    if (dg_rsw(VIDEO_MODE) == VIDEO_MODE_EGA) pic_park_list(PARK_LIST);
+    pic_load_list(PARK_LIST, 1);
 }
 
 int16_t garage_full_check() {

@@ -73,6 +73,9 @@ constexpr uint16_t MSG_WARN_CARS = 3376, MSG_WARN_PART = 3446, MSG_WARN_PARTS = 
 // The game until the player quits.
 void game_loop();
 void title_and_setup();
+// The hot-rod data and the pictures kept loaded, unless they were loaded
+// before the program started.
+void load_game_data();
 void title_sequence();
 // The garage in a mode, and its menu's code (GC_GAME_OVER when the game is over).
 int16_t garage_screen(int16_t mode);

@@ -6,9 +6,13 @@
 #include <cstring>
 
 #include "host/mem.h"
+#include "modules/flow_state.h"
 #include "modules/garage_data.h"
+#include "modules/garage_main.h"
 #include "modules/race_bob.h"
 #include "modules/race_track.h"
+#include "modules/ui_menu.h"
+#include "modules/ui_msg.h"
 #include "platform/dos.h"
 #include "platform/lib.h"
 #include "platform/lib_text.h"
@@ -31,14 +35,15 @@ constexpr int8_t ANY_CATEGORY = -1;
 constexpr int16_t READ_FAILED = 1, DAMAGED = 2;
 constexpr uint16_t FASTENING_FIRST = CAR_FASTEN_DRIVE, FASTENING_LAST = 30;
 
-int16_t ui_cancelled(int16_t) { return RESULT_CANCELLED; }
-void no_msg(uint16_t) {}
-int16_t list_cancelled(int16_t, int16_t) { return RESULT_CANCELLED; }
-int16_t no_selection() { return 0; }
-// Until the new-game step is wired, a failed load still leaves no half of
-// a game behind: the pools and the holdings are emptied.
-void empty_game() { pools_reset(true); }
-void no_palette(uint8_t) {}
+// The list box reads the slot lines from the usual labels array (the
+// texts of SLOT_TEXT, message pool numbers); no indents, percentages or
+// extra texts.
+int16_t slot_list_box(int16_t dialog, int16_t first) { return list_box(dialog, first, 0, LIST_LINES, 0, 0); }
+int16_t slot_list_box_run(int16_t dialog, int16_t first) {
+    return list_box_run(dialog, first, 0, LIST_LINES, 0, 0);
+}
+void message_dialog(uint16_t text) { dialog_msg(text); }
+void paint_palette(uint8_t colour) { set_paint_palette(colour); }
 
 bool read_into(uint16_t handle, uint16_t at, uint16_t count) {
     uint16_t done = 0;
@@ -146,13 +151,13 @@ void label_slot(int16_t n) {
 
 }  // namespace
 
-// constant-initialised, so the defaults are in place before any start-up code
-save_calls save_ui = {ui_cancelled, ui_cancelled, no_msg,    list_cancelled,
-                      no_selection, list_cancelled, empty_game, no_palette};
+// constant-initialised, so the calls are in place before any start-up code
+save_calls save_ui = {ui_menu,          ui_dialog,         message_dialog, slot_list_box,
+                      list_selected,    slot_list_box_run, new_game,       paint_palette};
 
 void save_ui_defaults() {
-    save_ui = {ui_cancelled, ui_cancelled, no_msg, list_cancelled, no_selection, list_cancelled,
-               empty_game, no_palette};
+    save_ui = {ui_menu,       ui_dialog,         message_dialog, slot_list_box,
+               list_selected, slot_list_box_run, new_game,       paint_palette};
 }
 
 // --- file names and the slot scan ------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "modules/flow_clock.h"  // GAME_START_TICKS
 #include "modules/ui_list.h"
 
 // --- data-segment places ------------------------------------------------------
@@ -28,7 +29,6 @@ constexpr uint16_t SLOT_TEXT = 0x4FD2;        // word per slot 1..15: its list l
 constexpr uint16_t SAVE_HEADER_BUF = 0x9400;  // the scan reads a player block here
 constexpr uint16_t SAVE_CAR_BUF = 0x9430, SAVE_PART_BUF = 0x9460;
 constexpr uint16_t TICKS_PLAYED = 0x9470;     // 32-bit: clock ticks played when saved
-constexpr uint16_t GAME_START_TICKS = 0x0604; // 32-bit: clock_ticks at the game's start
 constexpr uint16_t SAVE_NAME_EDIT = 0x2A2E;   // the save screen's name field
 constexpr uint16_t MSG_BLANK_NAME = 0x4FF2;   // word: text offset of "give a name"
 constexpr uint16_t SAVE_TEXTS = 0x2C02;       // the message pool's text area
@@ -48,7 +48,6 @@ constexpr int16_t LOAD_OK = 0, LOAD_NOTHING = -1, LOAD_FAILED = -666;
 constexpr uint16_t SAVE_OPP_BYTES = 22 * 18;
 // What a value of the file may be before it is used as an index.
 constexpr int PART_CATALOGUE_ENTRIES = 44;
-constexpr int PAINT_COLOURS = 6;
 constexpr int8_t TUNE_MIN = -8, TUNE_MAX = 4;
 constexpr int STICKERS = 8;
 constexpr int OPP_CHARACTERS = 4;  // rows of the challenge bias table
@@ -86,18 +85,15 @@ int16_t load_game_screen();
 // Returns when the game was saved or the player cancelled.
 void save_game_screen();
 
-// The dialogs, list boxes, the new game and the paint palette are built
-// elsewhere; these are the places the screens call them through. The
-// defaults answer "cancelled" and draw nothing; new_game's default empties
-// the pools and the player's holdings.
-//  - ui_menu, ui_dialog: wired to ui_menu and ui_dialog when the toolkit lands
-//  - dialog_msg: wired to dialog_msg (a text's data-segment offset)
-//  - list_box: wired to list_box (dialog, first selection) -> result code
-//  - list_selected: wired to list_selected -> the 1-based entry
-//  - list_box_run: wired to list_box_run with the text field (dialog,
-//    first selection) -> result code (1..15 a slot, -3 the selection)
-//  - new_game: wired to new_game when the game flow lands
-//  - set_paint_palette: wired to set_paint_palette when the garage lands
+// The calls the screens make into the toolkit, the new game and the
+// garage's paint palette; a struct so tests can script the player's answers.
+//  - ui_menu, ui_dialog, dialog_msg (a text's data-segment offset): the
+//    toolkit's
+//  - list_box, list_box_run (dialog, first selection) -> result code
+//    (1..15 an entry, -3 the selection, -4 cancelled): ui_list's over the
+//    slot lines at LIST_LINES; list_selected -> the 1-based entry
+//  - new_game: flow_state's (a failed load leaves a fresh game)
+//  - set_paint_palette: the garage's
 struct save_calls {
     int16_t (*ui_menu)(int16_t dialog);
     int16_t (*ui_dialog)(int16_t dialog);
@@ -109,4 +105,5 @@ struct save_calls {
     void (*set_paint_palette)(uint8_t colour);
 };
 extern save_calls save_ui;
+// Puts the real calls back.
 void save_ui_defaults();

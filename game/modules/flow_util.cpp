@@ -1,6 +1,8 @@
 // The game flow's call places; see flow_util.h.
 #include "modules/flow_util.h"
 
+#include "modules/flow_end.h"
+#include "modules/flow_save.h"
 #include "modules/garage_draw.h"
 #include "modules/garage_main.h"
 #include "modules/hooks_race.h"
@@ -15,9 +17,7 @@ namespace {
 void message_box(uint16_t m) { msg_box(int16_t(m)); }
 void sort_records(int16_t first, int16_t count) { ui_sort_records(uint16_t(first), count); }
 void nothing() {}
-int16_t nothing_loaded() { return -1; }
-void no_hall(int16_t) {}
-int16_t new_game_after_end() { return -1; }
+void hall_of_fame(int16_t king_beaten) { hall_of_fame_screen(king_beaten != 0); }
 void no_section(int16_t) {}
 int16_t garage_redrawn() { return 1; }
 void no_car(uint16_t) {}
@@ -35,10 +35,10 @@ flow_calls defaults() {
         .ui_sort_records = sort_records,
         .car_setup = performance_setup,
         .race_debug_main = debug_drive,
-        .load_game_screen = nothing_loaded,
-        .save_game_screen = nothing,
-        .hall_of_fame = no_hall,
-        .game_over_menu = new_game_after_end,
+        .load_game_screen = load_game_screen,
+        .save_game_screen = save_game_screen,
+        .hall_of_fame = hall_of_fame,
+        .game_over_menu = game_over_menu,
         .classifieds = no_section,
         .sell_spare_parts = nothing,
         .your_cars = garage_redrawn,

@@ -7,12 +7,13 @@
 
 #include <cstdint>
 
+#include "modules/race_bob.h"  // TIME_OFFSET, named with the opponents
+
 // --- data-segment variables ---------------------------------------------------------
 constexpr uint16_t PAINT_PALETTE = 0x50C2;  // per colour 0..5: palette registers 6 and 7
 constexpr uint16_t PAINT_REGS = 0x0446;     // the two bytes last chosen
 constexpr uint16_t CAR_HOTSPOT_BOXES = 0x70E4, CAR_HOTSPOT_BOX_BYTES = 20;  // per model: 5 x (dx, dy, w, h)
 constexpr uint16_t NOCAR_HOTSPOT_CODES = 0x508A;  // five words
-constexpr uint16_t TIME_OFFSET = 0x05FC;          // 32-bit: clock ticks the jobs have taken
 constexpr uint16_t GARAGE_TITLE = 0x29FF, GARAGE_NAME_EMPTY = 0x5094;
 // the dialog toolkit's record table, as the garage's hotspots use it
 constexpr uint16_t UI_RECORD_TABLE = 0x09F4, UI_RECORD_SIZE = 18;

@@ -7,6 +7,8 @@
 #include "host/host.h"
 #include "host/mem.h"
 #include "host/modules.h"
+#include "modules/flow_main.h"
+#include "modules/flow_state.h"
 #include "modules/race_bob.h"
 #include "modules/race_phys.h"
 #include "modules/race_results.h"
@@ -37,8 +39,8 @@ void town_trip() {
 debug_calls debug_race_ui;
 
 void debug_race_ui_defaults() {
-    debug_race_ui.load_game_data = nop;  // wired to the title's data loading when the flow lands
-    debug_race_ui.new_game = nop;        // wired to new_game when the flow lands
+    debug_race_ui.load_game_data = load_game_data;
+    debug_race_ui.new_game = new_game;
     debug_race_ui.drive_to = town_trip;  // wired to drive_to when the town lands
     debug_race_ui.bob_drive_in = nop;    // wired to bob_drive_in when the town lands
 }

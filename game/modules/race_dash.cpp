@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/mem.h"
+#include "modules/flow_clock.h"
 #include "modules/race_phys.h"
 #include "modules/race_road.h"
 #include "modules/race_track.h"
@@ -21,11 +22,6 @@ namespace {
 
 void frame_end_nothing() {}
 int16_t rc_word(uint16_t field) { return dg_rsw(uint16_t(PLAYER_RACE_CAR + field)); }
-
-void clock_zero(int16_t* h, int16_t* m) {
-    *h = 0;
-    *m = 0;
-}
 
 // The shifter's gate and knob pictures, decoded once per drive.
 uint32_t gate_bm, knob_bm;
@@ -224,7 +220,7 @@ void knob_put(uint32_t page, spot s) {
 
 }  // namespace
 
-void (*dash_clock_hm)(int16_t* hours, int16_t* minutes) = clock_zero;
+void (*dash_clock_hm)(int16_t* hours, int16_t* minutes) = clock_hm;
 
 // --- save areas --------------------------------------------------------------------------------
 

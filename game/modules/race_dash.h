@@ -62,8 +62,8 @@ int16_t needle_index(int16_t value, int16_t which);
 void clock_draw();
 void clock_draw_at(int16_t hours, int16_t minutes);
 void clock_hand(int16_t angle, int16_t spread, uint16_t length_offset);
-// The time of day for the clock; wired to flow_clock's clock_hm when that
-// lands (until then the clock shows 0:00).
+// The time of day for the clock: the calendar's clock_hm (a pointer so a
+// test can set the hour).
 extern void (*dash_clock_hm)(int16_t* hours, int16_t* minutes);
 
 // --- the steering wheel ---------------------------------------------------------------------
