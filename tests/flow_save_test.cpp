@@ -16,6 +16,7 @@
 #include "host/mem.h"
 #include "image_fixture.h"
 #include "modules/flow_save.h"
+#include "modules/flow_state.h"
 #include "modules/garage_data.h"
 #include "modules/race_bob.h"
 #include "modules/race_track.h"
@@ -398,6 +399,30 @@ TEST_F(SaveScreens, TheLoadScreenLoadsTheChosenSave) {
     EXPECT_EQ(s.menus_shown, std::vector<int16_t>{DLG_LOAD_FAILED});
     EXPECT_EQ(s.new_games, 1);
     EXPECT_EQ(dg_rw(GARAGE_CAR), 0);
+}
+
+// With the game's own new game behind the screen, a damaged save leaves
+// the starting cash, no car and a calendar started now: never the money,
+// cars or days of the half-read file.
+TEST_F(SaveScreens, ADamagedSaveGivesTheGamesOwnFreshStart) {
+    const save_calls real = save_ui;  // SetUp put the game's own calls in
+    screen_script s;
+    wire_screens(s);
+    save_ui.new_game = real.new_game;
+
+    make_game("Cut short");
+    money_set(123456);
+    ASSERT_TRUE(save_game_file(3));
+    std::vector<uint8_t> f = read_all(slot_file(3));
+    f.resize(f.size() - 1);
+    test::write_file(slot_file(3), f);
+    dg_wdw(CLOCK_TICKS, 50000);
+    s.list_results = {1};
+    EXPECT_EQ(load_game_screen(), LOAD_FAILED);
+    EXPECT_EQ(s.menus_shown, std::vector<int16_t>{DLG_LOAD_FAILED});
+    EXPECT_EQ(money_get(), START_CASH);
+    EXPECT_EQ(dg_rw(GARAGE_CAR), 0);
+    EXPECT_EQ(dg_rdw(GAME_START_TICKS), 50000u);
 }
 
 TEST_F(SaveScreens, TheSaveScreenPicksSlotsAndNames) {
