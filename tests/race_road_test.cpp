@@ -340,3 +340,125 @@ TEST_F(RaceScreen, DamagedShapeRecordsDrawInsideTheView) {
 }
 
 }  // namespace
+
+// --- the police, the bonnet, the town's signs and banners -------------------------------------
+
+// The police car's three pictures are prepared like the rival's (each with
+// three smaller copies); when the police take the rival's place the frame
+// draws the police car, in the mirror as it comes and ahead once it passes.
+TEST_F(RaceScreen, PoliceCarTakesTheRivalsPlace) {
+    for (int i = 0; i < POLICE_PICS; i++) {
+        const uint32_t full = dg_rfar(uint16_t(POLICE_POSE_PICS + 16 * i));
+        ASSERT_NE(full, 0u) << "picture " << i;
+        int16_t last_w = int16_t(far_rw(far_add(full, BM_WIDTH)));
+        for (int k = 1; k < POLICE_SIZES; k++) {
+            const uint32_t small = dg_rfar(uint16_t(POLICE_POSE_PICS + 16 * i + 4 * k));
+            ASSERT_NE(small, 0u) << "picture " << i << " size " << k;
+            const int16_t w = int16_t(far_rw(far_add(small, BM_WIDTH)));
+            EXPECT_LE(w, last_w) << "picture " << i << " size " << k;
+            last_w = w;
+        }
+    }
+    const uint32_t rival_mirror = dg_rfar(uint16_t(OPP_POSE_PICS + 4 * POSE_BEHIND));
+    police_spawn();
+    // every pose is now one of the police car's twelve bitmaps
+    for (int pose = 0; pose < OPP_POSES; pose++) {
+        const uint32_t bm = dg_rfar(uint16_t(OPP_POSE_PICS + 4 * pose));
+        bool police = false;
+        for (int k = 0; k < POLICE_PICS * POLICE_SIZES; k++) police |= bm == dg_rfar(uint16_t(POLICE_POSE_PICS + 4 * k));
+        EXPECT_TRUE(police) << "pose " << pose;
+    }
+    EXPECT_NE(dg_rfar(uint16_t(OPP_POSE_PICS + 4 * POSE_BEHIND)), rival_mirror);
+    road_test::level(290, 330);
+    road_test::place_player(300, 2, 2560, 0);
+    road_test::opponent_at(298, 0, 2300);
+    road_frame();
+    road_frame();
+    EXPECT_GE(dg_rsw(OPP_PASSING), POSE_BEHIND);
+    EXPECT_GOLDEN("road_police_mirror", road_test::screen().data(), EGA_W, EGA_H);
+    road_test::opponent_at(302, 4, 2700);
+    road_frame();
+    road_frame();
+    EXPECT_EQ(dg_rsw(OPP_PASSING), 3);
+    EXPECT_GOLDEN("road_police_ahead", road_test::screen().data(), EGA_W, EGA_H);
+}
+
+// Picture 1243, the bonnet's edge, is drawn over the foot of the view
+// whatever the road under it: its badge sits at the centre line.
+TEST_F(RaceScreen, BonnetIsDrawnOverTheFootOfTheView) {
+    road_test::place_player(DRAG_FINISH - 2, 4, 2400, 0);  // the white finish line under it
+    road_frame();
+    const uint16_t shown = ega_get_start();
+    // the badge: a yellow disc
+    EXPECT_EQ(test::video_pixel(shown, VIEW_CX - 2, OVERLAY_BONNET_Y + 4), 14);
+    EXPECT_EQ(test::video_pixel(shown, VIEW_CX + 2, OVERLAY_BONNET_Y + 4), 14);
+    // the bonnet's edge covers the road across its width
+    for (int x = OVERLAY_BONNET_X + 8; x < OVERLAY_BONNET_X + 24; x++)
+        EXPECT_EQ(test::video_pixel(shown, x, VIEW_BOTTOM), 8) << x;
+}
+
+// Each destination mark of the town shows its own sign; a course with
+// marks everywhere never asks for a sign beyond the strip.
+TEST(TownDrive, DestinationMarksCountAlongTheRoad) {
+    memset(mem, 0, MEM_SIZE);
+    dg_ww(road_test::RND_S1, 11);
+    dg_ww(road_test::RND_S2, 22);
+    dg_ww(road_test::RND_S3, 33);
+    track_build_all();
+    const struct {
+        int seg;
+        int16_t sign;
+    } cases[] = {{44, 0}, {108, 1}, {156, 2}, {0, 0}, {179, 2}};
+    for (const auto& c : cases) EXPECT_EQ(town_destination_index(c.seg), c.sign) << c.seg;
+    for (int s = 0; s < TOWN_END; s++) course_put(SCENERY_LEFT, s, SC_POST);
+    EXPECT_EQ(town_destination_index(TOWN_END - 1), DEST_SIGNS - 1);
+    EXPECT_EQ(town_destination_index(30000), DEST_SIGNS - 1);
+}
+
+// Near a destination mark the town street shows the destination's sign,
+// taken from the background page, standing at the road's edge.
+TEST(TownDrive, DestinationSignStandsAtTheMark) {
+    void (*frame_before)() = road_draw_frame;
+    test::graphics_start();
+    road_test::town_screen_setup(1);
+    road_test::place_player(41, 0, 2400, 0);  // the first mark (right side, 44) on row 3
+    road_frame();
+    EXPECT_GOLDEN("road_town_sign", road_test::screen().data(), EGA_W, EGA_H);
+    // the board's yellow frame around the right road edge of row 3
+    const int16_t edge = dg_rsw(uint16_t(ROW_RIGHT + 2 * 3)), y = dg_rsw(uint16_t(ROW_Y + 2 * 3));
+    int frame = 0;
+    for (int x = edge - DEST_SIGN_W / 2; x < edge + DEST_SIGN_W / 2; x++) frame += test::video_pixel(ega_get_start(), x, y) == 14;
+    EXPECT_GE(frame, DEST_SIGN_W - 8);
+    road_draw_frame = frame_before;
+    test::graphics_stop();
+}
+
+// With two display pages the town banners wait in the dashboard page's
+// hidden rows, and the banner over the road is copied from there.
+TEST(TownDrive, BannersShowWithTwoDisplayPages) {
+    void (*frame_before)() = road_draw_frame;
+    test::graphics_start();
+    road_test::town_screen_setup(2);
+    ASSERT_EQ(dg_rsw(VIDEO_MODE), VIDEO_MODE_EGA);
+    int banner = -1;
+    for (int s = 0; s < TOWN_END && banner < 0; s++)
+        if (uint16_t(course_word(ROAD_FLAGS, s)) & RF_BANNER_A) banner = s;
+    ASSERT_GE(banner, 0);
+    road_test::place_player(int16_t(banner - 2), 0, 2400, 0);
+    road_frame();
+    const std::vector<uint32_t> with_banner = road_test::screen();
+    EXPECT_GOLDEN("road_town_banner", with_banner.data(), EGA_W, EGA_H);
+    // the same frame on the other page, with the dashboard page's hidden
+    // rows wiped: only the banner's cloth changes
+    const uint16_t dash = road_test::page_base(road_test::dash());
+    for (int p = 0; p < 4; p++)
+        memset(ega_plane(p) + dash + TOWN_BANNER_DASH_ROW * EGA_ROW_BYTES, 0, 100 * EGA_ROW_BYTES);
+    road_frame();
+    const std::vector<uint32_t> wiped = road_test::screen();
+    int changed = 0;
+    for (size_t i = 0; i < wiped.size(); i++) changed += wiped[i] != with_banner[i];
+    EXPECT_GT(changed, TOWN_BANNER_W * TOWN_BANNER_H / 4);
+    EXPECT_LE(changed, TOWN_BANNER_W * TOWN_BANNER_H);
+    road_draw_frame = frame_before;
+    test::graphics_stop();
+}

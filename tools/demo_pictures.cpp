@@ -68,9 +68,6 @@ const picture_size SIZES[] = {
     {1223, 40, 24, 1},    // wheel
     {1225, 64, 80, 1},    // dancer's frames
     {1240, 64, 48, 0},    // clock over the tachometer
-    {1241, 96, 40, 1},    // police cars
-    {1242, 96, 40, 1},
-    {1246, 96, 40, 1},
     {1255, 160, 100, 0},  // jail cell
     {1256, 160, 100, 0},
     {1257, 160, 100, 0},

@@ -29,9 +29,10 @@ const road_size ROAD_SIZES[] = {
     {PIC_OVERLAY_RIGHT, 24, 56, 1}, {PIC_TOWN_FOOT, 320, 20, 1}, {PIC_OVERLAY_TOP, 84, 27, 1},
     {PIC_WHEEL, 112, 38, 0},      {PIC_WHEEL_LEFT, 112, 38, 0}, {PIC_WHEEL_RIGHT, 112, 38, 0},
     {PIC_START_LIGHTS, 64, 48, 1}, {PIC_DASH, 320, 100, 0},     {PIC_CLOCK, 48, 40, 0},
-    {PIC_RACE_HORIZON, 320, 68, 0}, {PIC_TOWN_HORIZON, 320, 45, 0}, {PIC_TOWN_HORIZON + 1, 320, 45, 0},
-    {PIC_TOWN_HORIZON + 2, 320, 45, 0}, {PIC_TOWN_BANNER_A, 192, 40, 0}, {PIC_TOWN_BANNER_B, 192, 40, 0},
-    {PIC_ROAD_FOOT, 320, 40, 0},
+    {PIC_RACE_HORIZON, 320, 68, 0}, {PIC_TOWN_HORIZON, 320, 72, 0}, {PIC_TOWN_HORIZON + 1, 320, 72, 0},
+    {PIC_TOWN_HORIZON + 2, 320, 72, 0}, {PIC_TOWN_BANNER_A, 192, 40, 0}, {PIC_TOWN_BANNER_B, 192, 40, 0},
+    {PIC_ROAD_FOOT, 320, 40, 0},  {PIC_POLICE_A, 64, 30, 1},   {PIC_POLICE_B, 32, 16, 1},
+    {PIC_POLICE_C, 64, 24, 1},    {PIC_OVERLAY_EXTRA, 64, 10, 1},
 };
 // the opponents' four pictures: side, close three-quarter, rear, front
 const int OPP_W[4] = {64, 72, 64, 32}, OPP_H[4] = {24, 32, 30, 14};
@@ -136,6 +137,18 @@ void town_horizon(canvas& c, int loc) {
             for (int wx = x + 3; wx < x + 22; wx += 6)
                 if ((wx + y + loc) % 4) c.rect(wx, y, 3, 3, YELLOW);
     }
+    // below the street, the destinations' signs in the order their marks
+    // come along the road: home, the drive-in, the gas station
+    const char* names[DEST_SIGNS] = {"HOME", "EATS", "GAS"};
+    const uint8_t boards[DEST_SIGNS] = {GREEN, MAGENTA, BLUE};
+    for (int i = 0; i < DEST_SIGNS; i++) {
+        const int x = i * DEST_SIGN_W, y = DEST_SIGN_Y;
+        // copied as it is, so the board fills its whole cell
+        c.rect(x, y, DEST_SIGN_W, DEST_SIGN_H, boards[i]);
+        c.frame(x, y, DEST_SIGN_W, DEST_SIGN_H, YELLOW);
+        c.frame(x + 2, y + 2, DEST_SIGN_W - 4, DEST_SIGN_H - 4, WHITE);
+        c.text(x + DEST_SIGN_W / 2 - canvas::text_width(names[i], 1) / 2, y + 8, names[i], WHITE, 1);
+    }
 }
 void town_banner(canvas& c, bool second) {
     c.rect(0, 0, 192, 40, second ? BLUE : RED);
@@ -191,6 +204,64 @@ void car_front(canvas& c, int style) {
     c.rect(w - 7, h / 2 + 1, 6, 3, YELLOW);
     c.rect(w / 2 - 4, h / 2 + 1, 8, 3, style == 3 ? DGREY : LGREY);
     c.rect(0, h - 2, w, 2, DGREY);
+}
+
+// --- the police car ----------------------------------------------------------------------
+
+// The police car from behind: a black-and-white sedan (its body in the
+// paint colour the police paint turns), the light bar across its roof.
+void police_rear(canvas& c) {
+    const int w = c.w, h = c.h, roof_w = w * 3 / 5, roof_h = h * 2 / 5, rx = (w - roof_w) / 2;
+    c.rect(2, h - 6, w / 5, 6, DGREY);
+    c.rect(w - 2 - w / 5, h - 6, w / 5, 6, DGREY);
+    c.rect(0, roof_h, w, h - roof_h - 4, PAINT);
+    c.rect(w / 4, roof_h + 2, w / 2, h - roof_h - 10, WHITE);  // the white boot lid
+    c.rect(rx, 4, roof_w, roof_h - 3, WHITE);
+    c.rect(rx + 3, 6, roof_w - 6, roof_h - 6, LCYAN);
+    c.rect(rx + 4, 1, roof_w / 2 - 4, 3, LBLUE);  // the light bar: blue and red
+    c.rect(w / 2, 1, roof_w / 2 - 4, 3, RED);
+    c.rect(2, roof_h + 3, w / 5, 4, LMAGENTA);
+    c.rect(w - 2 - w / 5, roof_h + 3, w / 5, 4, LMAGENTA);
+    c.rect(w / 2 - 6, h - 12, 12, 4, YELLOW);
+    c.rect(0, h - 6, w, 2, LGREY);
+}
+// In the mirror: the nose, headlamps blazing under the light bar.
+void police_front(canvas& c) {
+    const int w = c.w, h = c.h;
+    c.rect(w / 2 - 8, 0, 8, 3, LBLUE);
+    c.rect(w / 2, 0, 8, 3, RED);
+    c.rect(w / 5, 3, w * 3 / 5, h / 2 - 3, WHITE);
+    c.rect(w / 5 + 2, 4, w * 3 / 5 - 4, h / 2 - 5, LCYAN);
+    c.rect(0, h / 2, w, h / 2 - 2, PAINT);
+    c.rect(1, h / 2 + 1, 6, 3, YELLOW);
+    c.rect(w - 7, h / 2 + 1, 6, 3, YELLOW);
+    c.rect(w / 2 - 4, h / 2 + 1, 8, 3, LGREY);
+    c.rect(0, h - 2, w, 2, DGREY);
+}
+// Alongside: white doors with the star, the light bar on the roof.
+void police_side(canvas& c) {
+    const int w = c.w, h = c.h, cab_x = w / 4, cab_w = w / 2;
+    c.rect(0, h / 3, w, h / 2, PAINT);
+    c.rect(cab_x, h / 3, cab_w, h / 2 - 2, WHITE);
+    c.disc(w / 2, h / 3 + h / 4, 3, YELLOW);
+    c.rect(cab_x, 4, cab_w, h / 3 - 3, WHITE);
+    c.rect(cab_x + 3, 6, cab_w - 6, h / 3 - 5, LCYAN);
+    c.rect(w / 2 - 8, 1, 8, 3, LBLUE);
+    c.rect(w / 2, 1, 8, 3, RED);
+    c.rect(0, h / 3 + h / 2 - 2, w, 2, DGREY);
+    c.disc(w / 5, h - 5, 5, DGREY);
+    c.disc(w - w / 5, h - 5, 5, DGREY);
+    c.disc(w / 5, h - 5, 2, LGREY);
+    c.disc(w - w / 5, h - 5, 2, LGREY);
+}
+
+// The bonnet's edge at the foot of the windscreen, its badge in the middle.
+void bonnet(canvas& c) {
+    c.rect(0, 4, c.w, c.h - 4, DGREY);
+    c.rect(4, 2, c.w - 8, 2, DGREY);
+    c.line(4, 2, c.w - 5, 2, LGREY);
+    c.disc(c.w / 2, 4, 3, YELLOW);
+    c.disc(c.w / 2, 4, 1, WHITE);
 }
 
 // --- the dashboard -----------------------------------------------------------------------
@@ -329,6 +400,10 @@ bool draw_road_picture(int16_t n, canvas& c) {
     case PIC_TOWN_BANNER_A: town_banner(c, false); return true;
     case PIC_TOWN_BANNER_B: town_banner(c, true); return true;
     case PIC_ROAD_FOOT: road_foot(c); return true;
+    case PIC_POLICE_A: police_rear(c); return true;
+    case PIC_POLICE_B: police_front(c); return true;
+    case PIC_POLICE_C: police_side(c); return true;
+    case PIC_OVERLAY_EXTRA: bonnet(c); return true;
     default: break;
     }
     if (n >= PIC_TOWN_HORIZON && n < PIC_TOWN_HORIZON + 3) {

@@ -31,7 +31,7 @@ namespace {
 // renderer between road_load_graphics and the end of the drive (the arena
 // holds the bitmaps themselves).
 struct road_pictures {
-    uint32_t overlay_top, overlay_left, overlay_right, lights;
+    uint32_t overlay_top, overlay_left, overlay_right, overlay_bonnet, lights;
 };
 road_pictures pics;
 
@@ -330,7 +330,17 @@ row_view mirror_row(int m) {
 
 // The objects of one segment as seen on a row: left objects on the left
 // scenery line facing left, right ones on the right line facing right.
-void row_objects(const row_view& rv, int seg, int16_t size, bool ahead) {
+// A town's destination mark: the destination's sign picture from the
+// background page, centred on the road edge (near rows only: the picture
+// is copied at its own size).
+void destination_sign(int seg, int16_t edge, int16_t y) {
+    const int16_t idx = town_destination_index(seg);
+    ega_setreset_off();
+    scenery_draw_sign_picture(int16_t(idx * DEST_SIGN_W), HORIZON_ROW + DEST_SIGN_Y, DEST_SIGN_W, DEST_SIGN_H, edge, y);
+    ega_setreset_on();
+}
+
+void row_objects(const row_view& rv, int seg, int16_t size, bool ahead, bool near) {
     int16_t y = std::min<int16_t>(rv.y, VIEW_BOTTOM);
     if (!ahead) y = std::min<int16_t>(rv.y, MIRROR_Y1);
     const uint16_t left = uint16_t(course_word(SCENERY_LEFT, seg)),
@@ -354,6 +364,7 @@ void row_objects(const row_view& rv, int seg, int16_t size, bool ahead) {
     if (left & SC_SIGN) L(SHAPE_SIGN, ledge);
     if (left & SC_SOLID) L(SHAPE_SOLID, ledge);
     if ((left & SC_POST) && !town) L(SHAPE_POST, ledge);
+    if ((left & SC_POST) && town && near) destination_sign(seg, ledge, y);
     if (left & SC_OBJ_B) L((left & SC_POST) ? SHAPE_POST_B : SHAPE_OBJ_B, lx);
     if ((left & SC_BLOCK) && !town) L(SHAPE_BLOCK, lx);
     if ((left & SC_TALL) && !town) L(SHAPE_TALL, lx);
@@ -370,6 +381,7 @@ void row_objects(const row_view& rv, int seg, int16_t size, bool ahead) {
     if (right & SC_SIGN) R(SHAPE_SIGN, redge);
     if (right & SC_SOLID) R(SHAPE_SOLID, redge);
     if ((right & SC_POST) && !town) R(SHAPE_POST, redge);
+    if ((right & SC_POST) && town && near) destination_sign(seg, redge, y);
     if (ahead && (flags & RF_BANNERS)) {
         // the banner is drawn by its row (scenery_draw_banner)
     }
@@ -385,7 +397,7 @@ void row_objects(const row_view& rv, int seg, int16_t size, bool ahead) {
 void draw_row_objects_front(int row) {
     if (row < 1 || row > OBJECT_ROWS) return;
     int seg = dg_rsw(TRACK_POS) + row;
-    row_objects(front_row(row), seg, object_size(row), true);
+    row_objects(front_row(row), seg, object_size(row), true, row <= DEST_SIGN_ROWS);
     if (uint16_t(course_word(ROAD_FLAGS, seg)) & RF_BANNERS) scenery_draw_banner(row, uint16_t(course_word(ROAD_FLAGS, seg)));
 }
 
@@ -394,15 +406,33 @@ void draw_row_objects_mirror(int row) {
     // the mirror shows things at about a third of their size ahead
     int16_t size = int16_t(3 - row);
     if (size < 0) return;
-    row_objects(mirror_row(row), dg_rsw(TRACK_POS) - row, size, false);
+    row_objects(mirror_row(row), dg_rsw(TRACK_POS) - row, size, false, false);
 }
 
 // --- banners --------------------------------------------------------------------------------
 
-void scenery_draw_sign_picture(int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t cx, int16_t bottom) {
+namespace {
+
+void sign_from(uint32_t src, int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t cx, int16_t bottom) {
     clip_box c = clip_now();
-    page_blit(back_page(), race_page(), sx, sy, w, h, cx - w / 2, bottom - h + 1, std::max(c.t, 0),
+    page_blit(src, race_page(), sx, sy, w, h, cx - w / 2, bottom - h + 1, std::max(c.t, 0),
               std::min(c.b, SCREEN_H - 1));
+}
+
+}  // namespace
+
+void scenery_draw_sign_picture(int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t cx, int16_t bottom) {
+    sign_from(back_page(), sx, sy, w, h, cx, bottom);
+}
+
+int16_t town_destination_index(int seg) {
+    // the marks before this one along the town road (both sides)
+    int16_t idx = 0;
+    for (int s = 0; s < seg && s < TOWN_END; s++)
+        if ((course_word(SCENERY_LEFT, s) | course_word(SCENERY_RIGHT, s)) & SC_POST) idx++;
+    // DIFFERS: a course with more marks than the picture has signs shows
+    // the last sign rather than copying from beyond the signs' strip.
+    return std::min<int16_t>(idx, DEST_SIGNS - 1);
 }
 
 void scenery_draw_banner(int row, uint16_t flags) {
@@ -428,9 +458,12 @@ void scenery_draw_banner(int row, uint16_t flags) {
     } else if ((flags & RF_ROAD_BANNER) && row <= 3) {
         scenery_draw_sign_picture(0, HORIZON_ROW + FINISH_BANNER_Y, FINISH_BANNER_W, FINISH_BANNER_H, mid, int16_t(bar + bar_h + FINISH_BANNER_H));
         ega_setreset_on();
-    } else if ((flags & RF_TOWN) && row <= 3 && !two_pages()) {
-        int16_t y = TOWN_BANNER_ROWS[(flags & RF_BANNER_B) ? 1 : 0];
-        scenery_draw_sign_picture(0, y, TOWN_BANNER_W, TOWN_BANNER_H, mid, int16_t(bar + bar_h + TOWN_BANNER_H));
+    } else if ((flags & RF_TOWN) && row <= SIGN_PICTURE_ROWS) {
+        // with two display pages the banners wait in the dashboard page
+        const bool two = two_pages();
+        int16_t y = int16_t((two ? TOWN_BANNER_DASH_ROW : 0) + TOWN_BANNER_ROWS[(flags & RF_BANNER_B) ? 1 : 0]);
+        sign_from(two ? dg_rfar(DASH_PAGE) : back_page(), 0, y, TOWN_BANNER_W, TOWN_BANNER_H, mid,
+                  int16_t(bar + bar_h + TOWN_BANNER_H));
         ega_setreset_on();
     } else {
         ega_setreset_on();
@@ -683,6 +716,7 @@ void overlays() {
     sprite_in_box(pics.overlay_top, page, OVERLAY_TOP_X, OVERLAY_TOP_Y, 0, 0, SCREEN_W - 1, VIEW_BOTTOM);
     sprite_in_box(pics.overlay_left, page, OVERLAY_LEFT_X, OVERLAY_LEFT_Y, 0, 0, SCREEN_W - 1, VIEW_BOTTOM);
     sprite_in_box(pics.overlay_right, page, OVERLAY_RIGHT_X, OVERLAY_RIGHT_Y, 0, 0, SCREEN_W - 1, VIEW_BOTTOM);
+    sprite_in_box(pics.overlay_bonnet, page, OVERLAY_BONNET_X, OVERLAY_BONNET_Y, 0, 0, SCREEN_W - 1, VIEW_BOTTOM);
     if (!in_race() || !pics.lights) return;
     int16_t rows = dg_rsw(START_LIGHT_OFS);
     if (rows <= 0) return;
@@ -819,6 +853,25 @@ void opponent_poses(const int16_t numbers[4]) {
     for (int i = 0; i < OPP_POSES; i++) dg_wfar(uint16_t(OPP_POSE_PICS + 4 * i), poses[i]);
 }
 
+// The police car's three pictures, each with three smaller copies made
+// with the same masks, kept until the police take the opponent's place.
+void police_poses() {
+    const int16_t numbers[POLICE_PICS] = {PIC_POLICE_A, PIC_POLICE_B, PIC_POLICE_C};
+    for (int i = 0; i < POLICE_PICS; i++) {
+        const uint16_t at = uint16_t(POLICE_POSE_PICS + 4 * POLICE_SIZES * i);
+        const uint32_t full = pic_get(numbers[i], 0);
+        dg_wfar(at, full);
+        for (int k = 0; k < 3; k++) {
+            uint8_t rm = dg_rb(uint16_t(SHRINK_ROW_MASKS + k)), cm = dg_rb(uint16_t(SHRINK_COL_MASKS + k));
+            dg_wfar(uint16_t(at + 4 * (k + 1)), pic_shrink_planar(full, rm, cm));
+        }
+    }
+}
+
+uint32_t police_pic(int pic, int size) {
+    return dg_rfar(uint16_t(POLICE_POSE_PICS + 4 * (POLICE_SIZES * pic + size)));
+}
+
 // The windscreen's frame at the top of a race page and the strip at its
 // foot (in a town drive with the town's strip laid over it).
 void road_page_pictures(uint32_t page, bool race) {
@@ -858,6 +911,7 @@ void road_load_graphics() {
     pics.overlay_top = pic_get(PIC_OVERLAY_TOP, 0);
     pics.overlay_left = pic_get(PIC_OVERLAY_LEFT, 0);
     pics.overlay_right = pic_get(PIC_OVERLAY_RIGHT, 0);
+    pics.overlay_bonnet = pic_get(PIC_OVERLAY_EXTRA, 0);
     pics.lights = 0;
     if (!race) return;
     pics.lights = pic_get(PIC_START_LIGHTS, 0);
@@ -871,9 +925,22 @@ void road_load_graphics() {
     int16_t numbers[4];
     for (int i = 0; i < 4; i++) numbers[i] = dg_rsw(uint16_t(OPP_PIC_SETS + 8 * set + 2 * i));
     opponent_poses(numbers);
+    police_poses();
+}
+
+// The same thirteen poses as the rival's: alongside from the side picture,
+// ahead from behind (the light bar) at full size then smaller, and in the
+// mirror the nose at full size then smaller.
+void police_sprites_install() {
+    const uint32_t side = police_pic(2, 0), rear = police_pic(0, 0), front = police_pic(1, 0);
+    const uint32_t poses[OPP_POSES] = {side, side, side, rear, rear, police_pic(0, 1), police_pic(0, 1),
+                                       police_pic(0, 2), police_pic(0, 3), front, police_pic(1, 1),
+                                       police_pic(1, 2), police_pic(1, 3)};
+    for (int i = 0; i < OPP_POSES; i++) dg_wfar(uint16_t(OPP_POSE_PICS + 4 * i), poses[i]);
 }
 
 void road_register() {
     road_draw_frame = road_frame;
+    opp_police_sprites = police_sprites_install;
     dash_register();
 }

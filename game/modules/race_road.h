@@ -78,6 +78,20 @@ constexpr int16_t FAR_BAND_ROWS = 30, NEAR_BAND_Y = 30, NEAR_BAND_ROWS = 16, FIN
                   FINISH_BANNER_W = 128, FINISH_BANNER_H = 20;
 constexpr int16_t TOWN_BANNER_ROWS[2] = {1, 44};
 constexpr int16_t TOWN_BANNER_W = 192, TOWN_BANNER_H = 40;
+// With two display pages both race pages are swapped on screen, so the
+// town banners wait in the dashboard page's hidden rows from 100 instead.
+constexpr int16_t TOWN_BANNER_DASH_ROW = 100;
+// Banners and destination signs are pictures copied at their own size:
+// they are drawn only once they are this near.
+constexpr int SIGN_PICTURE_ROWS = 3;
+// The destination signs of the town, side by side below the street's view
+// in the town's horizon picture (so in the background page): the sign of
+// the first destination mark along the road at x 0, the next at x 48, ...
+// A sign stands centred on the road edge at its mark, on the near rows.
+constexpr int DEST_SIGN_ROWS = 4;
+constexpr int16_t DEST_SIGN_Y = 48, DEST_SIGN_W = 48, DEST_SIGN_H = 24, DEST_SIGNS = 3;
+// the bonnet's edge with its badge, over the foot of the view
+constexpr int16_t OVERLAY_BONNET_X = 128, OVERLAY_BONNET_Y = 92;
 
 // --- the opponent ------------------------------------------------------------------------
 constexpr uint16_t OPP_POSE_PICS = 0x8AD0;  // 13 far pointers to the sprites of the poses
@@ -89,6 +103,12 @@ constexpr uint16_t OPP_MODEL_MOD = 0x8DF0;  // model_mod_table: the first byte o
 constexpr uint16_t OPP_CAR_MODEL = 0x7648;  // opp_model: the opponent's model
 constexpr uint16_t SHRINK_ROW_MASKS = 0x5E56, SHRINK_COL_MASKS = 0x5E59;  // three each
 constexpr int16_t ALONGSIDE_GAP = 180;
+// The police car's poses, prepared with the opponent's before a race: for
+// each of its three pictures (1241 from behind with the light bar, 1242
+// its nose in the mirror, 1246 alongside) four far pointers, the picture
+// and its three smaller copies.
+constexpr uint16_t POLICE_POSE_PICS = 0x7526;
+constexpr int POLICE_PICS = 3, POLICE_SIZES = 4;
 
 // --- pages --------------------------------------------------------------------------------
 // With two display pages the race page headers live in the data segment;
@@ -121,6 +141,12 @@ void opponent_draw();
 int16_t opponent_pose_update(int16_t o, int16_t t);
 void scenery_draw_banner(int row, uint16_t flags);
 void scenery_draw_sign_picture(int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t cx, int16_t bottom);
+// Which destination a town mark at segment seg is (0 the first along the
+// road); the sign drawn there is that one of the background page.
+int16_t town_destination_index(int seg);
+// Puts the police car's poses in the opponent's place (when the police
+// take it over, race_drive's opp_police_sprites).
+void police_sprites_install();
 // The trapezoid between two rows (far row y0 with x0l..x0r, near row y1
 // with x1l..x1r), edges in sixteenths of a pixel; clipped to the view.
 void quad_fill(uint8_t colour, int16_t y0, int16_t x0l, int16_t x0r, int16_t y1, int16_t x1l, int16_t x1r);
