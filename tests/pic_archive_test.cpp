@@ -3,10 +3,14 @@
 // path, parking in video memory, and damaged archives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <random>
 
+#include "demo_cars.h"
 #include "demo_pictures.h"
+#include "demo_road.h"
 #include "host/mem.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
@@ -428,3 +432,35 @@ TEST_F(Archives, MutantsOfTheDemoArchivesNeverCrash) {
 }
 
 }  // namespace
+
+// Each screen's drawings claim their picture numbers; two screens claiming
+// the same number would leave one of them showing the other's picture (the
+// first in the chain wins silently).
+TEST(DemoPictures, EachNumberIsDrawnByOneScreenAtMost) {
+    using draw_fn = bool (*)(int16_t, demo::canvas&);
+    const struct {
+        const char* name;
+        draw_fn draw;
+    } screens[] = {
+        {"title", demo::draw_title_picture},     {"pointer", demo::draw_pointer_picture},
+        {"new game", demo::draw_newgame_picture}, {"garage", demo::draw_garage_picture},
+        {"calendar", demo::draw_calendar_picture}, {"ui", demo::draw_ui_picture},
+        {"cars", demo::draw_car_picture},         {"road", demo::draw_road_picture},
+    };
+    int drawn = 0;
+    for (int16_t n = 0; n < 1400; n++) {
+        const demo::demo_picture p = demo::demo_picture_by_number(n);
+        std::string owners;
+        int claims = 0;
+        for (const auto& s : screens) {
+            demo::canvas c(std::max(p.width, 1), std::max(p.height, 1));
+            if (s.draw(n, c)) {
+                claims++;
+                owners += std::string(" ") + s.name;
+            }
+        }
+        EXPECT_LE(claims, 1) << "picture " << n << " is drawn by" << owners;
+        drawn += claims;
+    }
+    EXPECT_GT(drawn, 50);
+}
