@@ -20,7 +20,6 @@ void nothing() {}
 int16_t nothing_loaded() { return -1; }
 void no_hall(int16_t) {}
 int16_t new_game_after_end() { return -1; }
-
 void performance_setup(uint16_t car, uint16_t record) { car_setup(car, record); }
 void debug_drive() { race_debug_main(); }
 
