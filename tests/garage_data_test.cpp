@@ -2,6 +2,7 @@
 // on their pools, with every list checked after each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -487,3 +488,33 @@ TEST_F(Records, ThePlayersNameEndsWithinSixteenBytes) {
 }
 
 }  // namespace
+
+// The screens' list arrays are copied where the list box reads them, for
+// as many entries as the list table counts and never past their room.
+TEST_F(Records, ListArraysAreCopiedForTheListsEntriesWithinTheirRoom) {
+    struct row {
+        int16_t count;
+        int copied;  // entries 1.. taken from the screen's array
+    } rows[] = {{3, 3}, {0, 0}, {int16_t(SPARES_LIST_SIZE - 1), SPARES_LIST_SIZE - 1},
+                {30000, SPARES_LIST_SIZE - 1}, {-5, 0}};
+    static int8_t percents[SPARES_LIST_SIZE];
+    static int16_t indents[LIST_INDENT_WORDS];
+    for (int k = 0; k < SPARES_LIST_SIZE; k++) percents[k] = int8_t(k % 100 + 1);
+    for (int k = 0; k < LIST_INDENT_WORDS; k++) indents[k] = int16_t(10 + k);
+    for (const row& r : rows) {
+        for (uint16_t a = LIST_SUFFIXES; a < NUMBER_ENTERED + 2; a++) dg_wb(a, 0xEE);
+        dg_ww(LIST_LINES, uint16_t(r.count));
+        EXPECT_EQ(list_suffixes_put(percents), LIST_SUFFIXES);
+        for (int k = 1; k < SPARES_LIST_SIZE; k++)
+            EXPECT_EQ(dg_rb(uint16_t(LIST_SUFFIXES + k)), k <= r.copied ? uint8_t(percents[k]) : 0xEE)
+                << r.count << " entry " << k;
+        EXPECT_EQ(dg_rb(uint16_t(LIST_SUFFIXES + SPARES_LIST_SIZE)), 0xEE) << r.count;
+        EXPECT_EQ(list_indents_put(indents), LIST_INDENTS);
+        const int words = std::min(r.copied, LIST_INDENT_WORDS - 1);
+        for (int k = 1; k < LIST_INDENT_WORDS; k++)
+            EXPECT_EQ(dg_rsw(uint16_t(LIST_INDENTS + 2 * k)), k <= words ? indents[k] : 0) << r.count << " word " << k;
+        EXPECT_EQ(dg_rw(NUMBER_ENTERED), 0xEEEE) << r.count;
+    }
+    EXPECT_EQ(list_suffixes_put(nullptr), 0);
+    EXPECT_EQ(list_indents_put(nullptr), 0);
+}

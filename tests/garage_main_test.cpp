@@ -11,7 +11,9 @@
 #include "host/mem.h"
 #include "modules/garage_data.h"
 #include "modules/garage_draw.h"
+#include "modules/flow_util.h"
 #include "modules/garage_main.h"
+#include "modules/ui_menu.h"
 #include "platform/anim_rect.h"
 #include "platform/ega.h"
 #include "platform/gfx.h"
@@ -28,7 +30,7 @@ int16_t answer(int16_t) {
     answers.erase(answers.begin());
     return a;
 }
-int16_t list_answer(int16_t d, int16_t) {
+int16_t list_answer(int16_t d, int16_t, const int8_t*) {
     dialogs.push_back(d);
     return answer(0);
 }
@@ -47,6 +49,8 @@ struct Jobs : ::testing::Test {
         garage_ui.msg_box = [](int16_t m) { messages.push_back(m); };
         garage_ui.dialog_save_push = [](int16_t d) { dialogs.push_back(d); };
         garage_ui.dialog_push = [](int16_t d) { dialogs.push_back(d); };
+        garage_ui.dialog_pop_restore = [] {};
+        garage_ui.dialog_pop = [] {};
         garage_ui.wait = answer;
         garage_ui.list_run = list_answer;
         garage_ui.list_selected = [] { return chosen_entry; };
@@ -249,3 +253,72 @@ TEST_F(Jobs, StickerSprayGolden) {
 }
 
 }  // namespace
+
+TEST_F(Jobs, CarHotspotsLeaveTheGarageRecordsSortedByLeftEdge) {
+    // the toolkit's sort, which counts records, over the garage's 116..133
+    const garage_ui_calls answers_here = garage_ui;
+    garage_ui_defaults();
+    const auto toolkit_sort = garage_ui.sort_records;
+    garage_ui = answers_here;
+    garage_ui.sort_records = toolkit_sort;
+    for (int i = 116; i <= 133; i++) {
+        const uint16_t rec = uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * i);
+        dg_ww(uint16_t(rec + REC_CODE), uint16_t(200 + i));
+        dg_ww(uint16_t(rec + REC_X0), uint16_t(400 - i));  // right to left, the last record leftmost
+    }
+    const uint16_t beyond = uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * 134 + REC_X0);
+    dg_ww(beyond, 0);
+    garage_hotspots_car(12, 40, 100);
+    for (int i = 116; i < 133; i++)
+        EXPECT_LE(dg_rsw(uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * i + REC_X0)),
+                  dg_rsw(uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * (i + 1) + REC_X0)))
+            << i;
+    EXPECT_EQ(dg_rsw(uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * 116 + REC_X0)), 400 - 133);
+    EXPECT_EQ(dg_rw(beyond), 0) << "a record past the garage's was sorted in";
+}
+
+TEST_F(Jobs, TheGarageScreenDrawsItsCarWithItsParametersAndHotspotsWhereItStands) {
+    // the game flow's garage screen reaches the garage's own drawing
+    flow_calls_defaults();
+    EXPECT_EQ(flow_ui.garage_car_draw, &garage_car_show);
+    EXPECT_EQ(flow_ui.garage_car_leave, &garage_car_leave);
+    EXPECT_EQ(flow_ui.garage_hotspots_car, &garage_hotspots_here);
+    car_release(car);
+    dg_ww(GARAGE_CAR, 0);
+    car = car_new(2, 100, 0);
+    ASSERT_EQ(dg_rw(GARAGE_CAR), car);
+    dg_wb(uint16_t(car + CAR_COLOUR), 3);
+    dg_ww(uint16_t(car + CAR_FLAGS), 0x0300);  // sticker 3
+    dg_ww(DRIVER_PIC, 77);
+    show_picture(GARAGE_PIC, -1);
+    garage_car_show(car, CAR_IN_PLACE);
+    EXPECT_EQ(dg_rw(DRAWN_MODEL), 2);
+    EXPECT_EQ(dg_rw(DRAWN_PICTURE), dg_rw(uint16_t(model_record(2) + MODEL_PICTURE)));
+    EXPECT_EQ(dg_rw(DRAWN_COLOUR), 3);
+    EXPECT_EQ(dg_rb(DRAWN_FLAGS_HI), 0x03);
+    EXPECT_EQ(dg_rw(DRIVER_PIC), 0);
+    EXPECT_EQ(dg_rw(PAINT_REGS), dg_rw(uint16_t(PAINT_PALETTE + 2 * 3)));
+    // the view window where the car's drawing leaves it
+    const int16_t left = 96, top = 88;
+    dg_ww(VIEW_LEFT, uint16_t(left));
+    dg_ww(VIEW_TOP, uint16_t(top));
+
+    // the first car hotspot (code 11) lands on the car where it was drawn
+    for (int i = GARAGE_FIRST_RECORD; i <= GARAGE_LAST_RECORD; i++)
+        dg_ww(uint16_t(ui_record(uint16_t(i)) + REC_CODE), uint16_t(i == GARAGE_FIRST_RECORD ? 11 : 500 + i));
+    for (int i = GARAGE_FIRST_RECORD; i <= GARAGE_LAST_RECORD; i++)
+        dg_ww(uint16_t(ui_record(uint16_t(i)) + REC_X0), uint16_t(i == GARAGE_FIRST_RECORD ? 0 : 400));
+    garage_hotspots_here();
+    const uint16_t box = uint16_t(CAR_HOTSPOT_BOXES + CAR_HOTSPOT_BOX_BYTES * 2);
+    bool found = false;
+    for (int i = GARAGE_FIRST_RECORD; i <= GARAGE_LAST_RECORD; i++) {
+        const uint16_t r = ui_record(uint16_t(i));
+        if (dg_rw(uint16_t(r + REC_CODE)) != 11) continue;
+        found = true;
+        EXPECT_EQ(dg_rsw(uint16_t(r + REC_X0)), left + dg_rb(box));
+        EXPECT_EQ(dg_rsw(uint16_t(r + REC_Y0)), top + dg_rb(uint16_t(box + 1)));
+        EXPECT_EQ(dg_rsw(uint16_t(r + REC_KIND)), KIND_INVISIBLE_HOTSPOT);
+    }
+    EXPECT_TRUE(found);
+}
+

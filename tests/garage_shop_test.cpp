@@ -577,8 +577,12 @@ TEST_F(Shop, CarInformationListsTheFittedParts) {
 // --- the page on screen ------------------------------------------------------------
 
 struct AdPage : ::testing::Test {
+    shop_ui saved;
     void SetUp() override {
         test::graphics_start();
+        // the page is shown and left at once: no player here
+        saved = shop_ui_calls;
+        shop_ui_calls.wait = [] { return int16_t(-3); };
         test::shop_tables();
         test::put_ad(uint16_t(TXT_CAR_HEADING), {"CARS"});
         test::put_ad(uint16_t(TXT_PART_HEADING), {"PARTS"});
@@ -589,7 +593,10 @@ struct AdPage : ::testing::Test {
         const uint8_t colours[5] = {0, 15, 15, 0, 0};
         for (uint16_t i = 0; i < 5; i++) dg_wb(uint16_t(UI_COLOURS + i), colours[i]);
     }
-    void TearDown() override { test::graphics_stop(); }
+    void TearDown() override {
+        shop_ui_calls = saved;
+        test::graphics_stop();
+    }
 };
 
 // The first page of the cars: separators, the ads' lines with a "+" piece

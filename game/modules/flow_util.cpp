@@ -3,8 +3,10 @@
 
 #include "modules/flow_end.h"
 #include "modules/flow_save.h"
+#include "modules/garage_bay.h"
 #include "modules/garage_draw.h"
 #include "modules/garage_main.h"
+#include "modules/garage_shop_entry.h"
 #include "modules/hooks_race.h"
 #include "modules/race_phys.h"
 #include "modules/ui_list.h"
@@ -18,10 +20,6 @@ void message_box(uint16_t m) { msg_box(int16_t(m)); }
 void sort_records(int16_t first, int16_t count) { ui_sort_records(uint16_t(first), count); }
 void nothing() {}
 void hall_of_fame(int16_t king_beaten) { hall_of_fame_screen(king_beaten != 0); }
-void no_section(int16_t) {}
-int16_t garage_redrawn() { return 1; }
-void no_car(uint16_t) {}
-void no_car_anim(uint16_t, int16_t) {}
 void performance_setup(uint16_t car, uint16_t record) { car_setup(car, record); }
 void debug_drive() { race_debug_main(); }
 
@@ -39,15 +37,15 @@ flow_calls defaults() {
         .save_game_screen = save_game_screen,
         .hall_of_fame = hall_of_fame,
         .game_over_menu = game_over_menu,
-        .classifieds = no_section,
-        .sell_spare_parts = nothing,
-        .your_cars = garage_redrawn,
-        .car_info = nothing,
-        .change_transmission = nothing,
-        .engine_bay = no_car,
-        .garage_car_draw = no_car_anim,
-        .garage_car_leave = no_car,
-        .garage_hotspots_car = nothing,
+        .classifieds = classifieds,
+        .sell_spare_parts = sell_spare_parts,
+        .your_cars = your_cars,
+        .car_info = car_info,
+        .change_transmission = change_transmission,
+        .engine_bay = engine_bay,
+        .garage_car_draw = garage_car_show,
+        .garage_car_leave = garage_car_leave,
+        .garage_hotspots_car = garage_hotspots_here,
         .paint_job = paint_job,
         .change_tires = change_tires,
         .customize = customize,

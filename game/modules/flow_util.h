@@ -2,9 +2,9 @@
 // messages of the toolkit, the saved games and the endings, the
 // classifieds and the engine bay, the garage's car drawing and
 // customizing, the town, and the race-debugging entry. Each is wired to
-// its area's function when that area lands; the defaults do nothing, or
-// wait for input as a menu would, and return a code that sends the
-// player back to the garage menu.
+// its area's function (tests replace them to answer for the player); the
+// few whose area has not landed do nothing and return a code that sends
+// the player back to the garage menu.
 #pragma once
 
 #include <cstdint>

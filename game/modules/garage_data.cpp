@@ -292,6 +292,30 @@ int16_t spares_collect(int8_t category, uint16_t parts[], int8_t percents[], int
     return n;
 }
 
+namespace {
+// Entries a list of the given room can take: the count word of the list
+// table, which a damaged image could set to anything.
+int list_count(int room) {
+    const int n = dg_rsw(LIST_LINES);
+    return n < 0 ? 0 : n >= room ? room - 1 : n;
+}
+}  // namespace
+
+uint16_t list_suffixes_put(const int8_t* percents) {
+    if (!percents) return 0;
+    const int n = list_count(SPARES_LIST_SIZE);
+    for (int k = 0; k <= n; k++) dg_wb(uint16_t(LIST_SUFFIXES + k), uint8_t(k ? percents[k] : 0));
+    return LIST_SUFFIXES;
+}
+
+uint16_t list_indents_put(const int16_t* indents) {
+    if (!indents) return 0;
+    const int n = list_count(LIST_INDENT_WORDS);
+    for (int k = 0; k < LIST_INDENT_WORDS; k++)
+        dg_ww(uint16_t(LIST_INDENTS + 2 * k), uint16_t(k && k <= n ? indents[k] : 0));
+    return LIST_INDENTS;
+}
+
 void part_install(uint16_t part, uint16_t slot) {
     uint16_t old = dg_rw(slot);
     if (old != 0) {

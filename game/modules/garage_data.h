@@ -125,6 +125,21 @@ uint8_t car_flags(uint16_t car);
 // returns the new count.
 constexpr int SPARES_LIST_SIZE = PART_RECORDS + 1;
 int16_t spares_collect(int8_t category, uint16_t parts[], int8_t percents[], int16_t n);
+// The list box reads its arrays in the data segment. The DOS program kept
+// the wear suffixes, the car sheet's indents and the entered asking price
+// in locals on its stack, which lay in the data segment's top; the port
+// runs no code on that stack, so the same room holds them while a list or
+// a number entry is up.
+constexpr uint16_t LIST_SUFFIXES = 0xFD00;  // SPARES_LIST_SIZE signed bytes
+constexpr uint16_t LIST_INDENTS = 0xFDA0;   // LIST_INDENT_WORDS words
+constexpr uint16_t NUMBER_ENTERED = 0xFDE0; // word: edit_number's result
+constexpr int LIST_INDENT_WORDS = 16;
+// Copies entries 1..count of a screen's wear suffixes (count from the
+// list table, bounded by the room) to LIST_SUFFIXES; returns its offset,
+// or 0 for no suffixes.
+uint16_t list_suffixes_put(const int8_t* percents);
+// The same for a list's indents (words), kept to LIST_INDENT_WORDS.
+uint16_t list_indents_put(const int16_t* indents);
 // Fits a part (already out of the spares) into a slot of the garage car
 // (slot: the slot word's offset), the part it replaces going to the spares.
 void part_install(uint16_t part, uint16_t slot);

@@ -6,6 +6,10 @@
 #include "host/mem.h"
 #include "modules/garage_data.h"
 #include "modules/garage_draw.h"
+#include "modules/ui_list.h"
+#include "modules/ui_menu.h"
+#include "modules/ui_msg.h"
+#include "platform/anim_rect.h"
 #include "platform/blit.h"
 #include "platform/drv_ega.h"
 #include "platform/gfx.h"
@@ -18,12 +22,32 @@
 
 namespace {
 
-void no_message(int16_t) {}
-void no_dialog(int16_t) {}
-void no_pop() {}
-void no_sort(int16_t, int16_t) {}
-int16_t no_list(int16_t, int16_t) { return CODE_LIST_LEAVE; }
-int16_t first_entry() { return 1; }
+// The background under a dialog pushed with dialog_save_push, put back
+// when it is popped (the jobs keep one such dialog up at a time).
+uint32_t saved_bg = 0;
+int16_t saved_x = 0, saved_y = 0;
+
+void dialog_save_push(int16_t d) {
+    saved_bg = ui_save_bg(d, 2, &saved_x, &saved_y);
+    ui_push(d);
+}
+// As the list box does it: popped with redraw, the background back on both
+// pages, and the arena's level it took popped.
+void dialog_pop_restore() {
+    ui_pop(1);
+    if (saved_bg == 0) return;
+    screen_put_bitmap_mirror(saved_bg, saved_x, saved_y);
+    arena_pop(1);
+    saved_bg = 0;
+}
+void dialog_pop() { ui_pop(1); }
+// The garage names the records it sorts by the first and the last.
+void sort_records(int16_t first, int16_t last) {
+    if (last >= first) ui_sort_records(uint16_t(first), int16_t(last - first + 1));
+}
+int16_t tyre_list(int16_t dialog, int16_t first, const int8_t* percents) {
+    return list_box(dialog, first, 0, LIST_LINES, list_suffixes_put(percents), 0);
+}
 
 constexpr int16_t ARENA_HIGH = 2;
 constexpr int16_t MODEL_RECORDS = 26;
@@ -45,12 +69,19 @@ void car_image_back() {
     if (image) screen_put_bitmap_mirror(image, dg_rsw(CAR_IMAGE_X), dg_rsw(CAR_IMAGE_Y));
 }
 
+uint16_t car_w(uint16_t car, uint16_t field) { return dg_rw(uint16_t(car + field)); }
+int16_t car_model(uint16_t car) { return int16_t(car_w(car, CAR_MODEL)); }
+int16_t sticker_of(uint16_t car) { return int16_t(car_w(car, CAR_FLAGS) >> 8 & 0x1F); }
+uint16_t car_tyres(uint16_t car) { return tyre_record_of(car_w(car, CAR_TYRES)); }
+
 }  // namespace
 
-garage_ui_calls garage_ui = {no_message, no_dialog, no_pop, no_dialog, no_pop, ui_wait, no_sort, no_list, first_entry};
+garage_ui_calls garage_ui = {msg_box, dialog_save_push, dialog_pop_restore, ui_push, dialog_pop,
+                             ui_wait, sort_records, tyre_list, list_selected};
 
 void garage_ui_defaults() {
-    garage_ui = {no_message, no_dialog, no_pop, no_dialog, no_pop, ui_wait, no_sort, no_list, first_entry};
+    garage_ui = {msg_box, dialog_save_push, dialog_pop_restore, ui_push, dialog_pop,
+                 ui_wait, sort_records, tyre_list, list_selected};
 }
 
 void add_game_time(int32_t ticks) { dg_wdw(TIME_OFFSET, uint32_t(int32_t(dg_rdw(TIME_OFFSET)) + ticks)); }
@@ -262,7 +293,7 @@ void change_tires() {
     static uint16_t parts[SPARES_LIST_SIZE];
     static int8_t percents[SPARES_LIST_SIZE];
     const int16_t count = spares_collect(CAT_TYRES, parts, percents, 0);
-    const int16_t code = garage_ui.list_run(DIALOG_TYRES, 1);
+    const int16_t code = garage_ui.list_run(DIALOG_TYRES, 1, percents);
     if (code == CODE_LIST_LEAVE) return;
     if (code == CODE_LIST_EMPTY || count < 1) return garage_ui.msg_box(MSG_NO_TYRES);
     int16_t entry = code == CODE_LIST_CHOSEN ? garage_ui.list_selected() : 1;
@@ -284,4 +315,32 @@ void garage_name_clear() {
         dg_wb(uint16_t(GARAGE_TITLE + i), c);
         if (!c) break;
     }
+}
+
+// --- the garage car on the garage screen ---------------------------------------------------
+void garage_car_show(uint16_t car, int16_t anim) {
+    const int16_t model = car_model(car);
+    const uint8_t colour = dg_rb(uint16_t(car + CAR_COLOUR));
+    // a model outside the table (a damaged save) notes no picture
+    const bool known = model >= 0 && model < int16_t(MODEL_COUNT);
+    dg_ww(DRAWN_PICTURE, known ? dg_rw(uint16_t(model_record(model) + MODEL_PICTURE)) : 0);
+    dg_ww(DRAWN_COLOUR, colour);
+    const uint16_t tyres = car_w(car, CAR_TYRES);
+    dg_ww(DRAWN_TYRE_GRADE, tyres ? uint16_t(catalogue_grade(int16_t(dg_rw(uint16_t(tyres + PART_CATALOGUE_NO))))) : 0);
+    dg_ww(DRIVER_PIC, 0);
+    dg_ww(DRAWN_MODEL, uint16_t(model));
+    dg_wb(DRAWN_FLAGS_HI, uint8_t(car_w(car, CAR_FLAGS) >> 8));
+    set_paint_palette(colour);
+    car_draw(anim, model, car_flags(car), sticker_of(car), 1, GARAGE_BASELINE, 0, car_tyres(car));
+}
+void garage_car_leave(uint16_t car) {
+    garage_car_drive_out(car_model(car), car_flags(car), sticker_of(car), car_tyres(car));
+}
+void garage_hotspots_here() {
+    const uint16_t car = dg_rw(GARAGE_CAR);
+    if (car) garage_hotspots_car(car_model(car), dg_rsw(VIEW_LEFT), dg_rsw(VIEW_TOP));
+}
+void garage_car_sold(uint16_t car) {
+    garage_car_leave(car);
+    garage_name_clear();
 }

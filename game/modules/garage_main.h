@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "modules/garage_car.h"
 #include "modules/race_bob.h"  // TIME_OFFSET, named with the opponents
 
 // --- data-segment variables ---------------------------------------------------------
@@ -51,10 +52,11 @@ constexpr body_mod BODY_MODS[3] = {
     {1, 8, 6454, 15, 2184, 1318, 1337, 0x8000},
 };
 
-// The dialog toolkit's calls the jobs make. They are wired to the
-// toolkit's own functions (msg_box, the dialog stack with saved
-// backgrounds, ui_wait, ui_sort_records, the list box) when it lands;
-// until then they are no-ops and ui_wait, and tests answer for the player.
+// The dialog toolkit's calls the jobs make, kept replaceable so tests can
+// answer for the player: msg_box, the dialog stack (a dialog pushed over
+// its saved background, mode 2, and popped with the background put back on
+// both pages), ui_wait, ui_sort_records, and the list box over LIST_LINES
+// with the jobs' wear suffixes.
 struct garage_ui_calls {
     void (*msg_box)(int16_t m);
     void (*dialog_save_push)(int16_t d);  // background saved (mode 2), dialog pushed
@@ -62,8 +64,8 @@ struct garage_ui_calls {
     void (*dialog_push)(int16_t d);
     void (*dialog_pop)();                 // popped with redraw
     int16_t (*wait)(int16_t ticks);
-    void (*sort_records)(int16_t first, int16_t last);
-    int16_t (*list_run)(int16_t dialog, int16_t first);
+    void (*sort_records)(int16_t first, int16_t last);  // records first..last
+    int16_t (*list_run)(int16_t dialog, int16_t first, const int8_t* percents);
     int16_t (*list_selected)();
 };
 extern garage_ui_calls garage_ui;

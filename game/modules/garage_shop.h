@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "modules/garage_shop_entry.h"
+
 // --- where the ads come from ---------------------------------------------------
 constexpr uint16_t CARS_FOR_SALE = 0x7D16;  // signed byte: first model of the chain
 constexpr uint16_t MODEL_NEXT = 1;          // model-table byte: next model, < 0 ends
@@ -42,6 +44,8 @@ constexpr uint16_t DEALER_NAME = 0x2A5F, DEALER_HEADING = 0x2A3E, DEALER_HEADING
 constexpr uint16_t SWAP_LEAVING = 0x4F46, SWAP_ARRIVING = 0x4F48;
 constexpr uint16_t INFO_LABELS = 0x50CE, INFO_SPEED_FMT = 0x5108, INFO_FUEL_FMT = 0x5111,
                    INFO_SPEED_TEXT_PTR = 0x5124, INFO_FUEL_TEXT_PTR = 0x5120;
+// the car sheet's special lines -1..-4 take their texts from here
+constexpr uint16_t INFO_EXTRAS = 0x511E;
 constexpr uint16_t LOCATION = 0x0284;  // where the player is; 5 in the classifieds
 constexpr int16_t LOCATION_ADS = 5, LOCATION_NONE = 0;
 
@@ -161,9 +165,9 @@ struct shop_ui {
     void (*paint_palette)(int16_t colour);
 };
 extern shop_ui shop_ui_calls;
-// Wires the screens' calls (and the engine bay's) to the toolkit's
-// dialogs, menus, messages and waits; list boxes and number entry stay
-// call places.
+// Wires the screens' calls (and the engine bay's) to the toolkit, the car
+// drawing and the animation engine; look_at_car and the bay's draw_car
+// stay call places. Done at start-up with the garage's hooks.
 void garage_shop_ui_wire();
 
 // Writes the counter-offer and the name into the how-about text, shows it

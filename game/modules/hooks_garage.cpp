@@ -1,6 +1,7 @@
 // Registration of the workshop's and the toolkit's modules; see
 // hooks_garage.h.
 #include "modules/hooks_garage.h"
+#include "modules/garage_shop.h"
 
 #include "host/modules.h"
 #include "modules/ui_anim.h"
@@ -13,4 +14,5 @@ void garage_register_hooks() {
     modules.hotspot_query = hotspot_at;
     modules.fatal_message = fatal_message;
     input_set_pointer_help(ui_pointer_help);
+    garage_shop_ui_wire();
 }
