@@ -48,7 +48,7 @@ constexpr int16_t LOAD_OK = 0, LOAD_NOTHING = -1, LOAD_FAILED = -666;
 constexpr uint16_t SAVE_OPP_BYTES = 22 * 18;
 // What a value of the file may be before it is used as an index.
 constexpr int PART_CATALOGUE_ENTRIES = 44;
-constexpr int8_t TUNE_MIN = -8, TUNE_MAX = 4;
+// TUNE_MIN, TUNE_MAX: garage_data.h
 constexpr int STICKERS = 8;
 constexpr int OPP_CHARACTERS = 4;  // rows of the challenge bias table
 constexpr int16_t TYRE_WEAR_STEP = 2000, TYRE_WEAR_STEPS = 5;  // the grip table's wear columns

@@ -46,7 +46,7 @@ constexpr int16_t MSG_NO_ENGINES = 3991, MSG_NO_INTAKES = 4055, MSG_NO_CARBS = 4
                   MSG_WONT_START = 3745;
 constexpr int16_t BAY_CODE_WIRE = 13, BAY_CODE_START = -3, BAY_CODE_FIT = -2, BAY_CODE_LEAVE = -1;
 constexpr int16_t TUNE_ADVANCE = -10, TUNE_RETARD = -7, TUNE_DONE = -1;
-constexpr int8_t TUNE_MAX = 4, TUNE_MIN = -8;
+// TUNE_MIN, TUNE_MAX: garage_data.h
 
 // time costs in clock ticks
 constexpr int32_t TICKS_BOLT = 54, TICKS_WIRE = 109, TICKS_ENGINE = 1638, TICKS_ENGINE_MISFIT = 546,

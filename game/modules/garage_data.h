@@ -39,6 +39,7 @@ constexpr uint16_t CAR_FASTEN_DRIVE = 20, CAR_FASTEN_ENGINE = 22, CAR_FASTEN_CAR
 constexpr uint8_t FASTENED = 3;
 constexpr uint16_t CAR_IGNITION = 31;  // signed byte; the car cannot start at 0 or below
 constexpr uint16_t CAR_TUNE = 32;      // signed byte, -8..+4, 0 perfect
+constexpr int8_t TUNE_MIN = -8, TUNE_MAX = 4;
 constexpr uint16_t CAR_FUEL = 34;
 constexpr uint16_t CAR_FLAGS = 36;  // bits 13-15 body modifications 1-3, bits 8-12 sticker
 // CAR_LINK (38): next in the stored cars or the free list
