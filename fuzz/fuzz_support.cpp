@@ -81,8 +81,8 @@ void machine_start() {
     vga_mode_0d();
     dg_ww(VIDEO_MODE, uint16_t(VIDEO_MODE_EGA));
     // the EGA driver's planes and pixels per byte, as the graphics start sets them
-    dg_ww(0x8238, 4);
-    dg_ww(0x823A, 3);
+    dg_ww(GFX_PLANES, 4);
+    dg_ww(GFX_PIXEL_SHIFT, 3);
     dg_wfar(WORK_BUFFER, far_alloc(lib_work_buffer_size(), true));
     demo::demo_archives a = demo::build_demo_archives();
     lib1 = a.lib1;

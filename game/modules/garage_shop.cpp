@@ -49,6 +49,21 @@ int64_t floor_div(int64_t a, int64_t b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
+// Takes a car out of the stored cars' chain; a chain longer than the pool
+// (a damaged save) ends the walk.
+void stored_cars_unlink(uint16_t car) {
+    uint16_t prev = 0, cur = dg_rw(STORED_CARS);
+    for (int steps = 0; cur != 0 && steps < CAR_RECORDS; steps++) {
+        const uint16_t next = dg_rw(uint16_t(cur + CAR_LINK));
+        if (cur == car) {
+            dg_ww(prev == 0 ? STORED_CARS : uint16_t(prev + CAR_LINK), next);
+            return;
+        }
+        prev = cur;
+        cur = next;
+    }
+}
+
 }  // namespace
 
 shop_ui shop_ui_calls = {no_number, no_menu, no_menu,    no_msg,   no_msg,  no_msg,
@@ -319,19 +334,7 @@ void car_hand_over(uint16_t car) {
         shop_ui_calls.car_leaves(car);
         dg_ww(GARAGE_CAR, 0);
     } else {
-        uint16_t prev = 0, cur = dg_rw(STORED_CARS);
-        for (int steps = 0; cur != 0 && steps < CAR_RECORDS; steps++) {
-            uint16_t next = dg_rw(uint16_t(cur + CAR_LINK));
-            if (cur == car) {
-                if (prev == 0)
-                    dg_ww(STORED_CARS, next);
-                else
-                    dg_ww(uint16_t(prev + CAR_LINK), next);
-                break;
-            }
-            prev = cur;
-            cur = next;
-        }
+        stored_cars_unlink(car);
     }
     car_free(car, false);
 }
@@ -441,20 +444,7 @@ void car_take(uint16_t car) {
         dg_ww(SWAP_ARRIVING, 0);
         return;
     }
-    // out of the stored cars
-    uint16_t prev = 0, cur = dg_rw(STORED_CARS);
-    for (int steps = 0; cur != 0 && steps < CAR_RECORDS; steps++) {
-        uint16_t next = dg_rw(uint16_t(cur + CAR_LINK));
-        if (cur == car) {
-            if (prev == 0)
-                dg_ww(STORED_CARS, next);
-            else
-                dg_ww(uint16_t(prev + CAR_LINK), next);
-            break;
-        }
-        prev = cur;
-        cur = next;
-    }
+    stored_cars_unlink(car);
     if (garage != 0) {
         dg_ww(uint16_t(garage + CAR_LINK), dg_rw(STORED_CARS));
         dg_ww(STORED_CARS, garage);
