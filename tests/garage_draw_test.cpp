@@ -343,6 +343,273 @@ TEST_F(CarDraw, HostileTablesStayInsideTheImage) {
     EXPECT_EQ(int8_t(dg_rb(CURSOR_KEYS_ON)), 0) << "every drawing shows the pointer it hid";
 }
 
+// --- the carhop and the walkers ---------------------------------------------------------
+
+// The drive-in with its picture on the page shown, no rest piece kept yet.
+struct Walks : CarDraw {
+    std::vector<uint32_t> scene;
+    static std::vector<int16_t> xs;
+    static std::vector<std::vector<uint32_t>> shots;
+    void SetUp() override {
+        CarDraw::SetUp();
+        dg_ww(LOCATION, LOCATION_DRIVE_IN);
+        dg_wfar(WALK_REST_PIECE, 0);
+        dg_ww(CAR_FREE_SCENE, 0);
+        show_picture(DRIVE_IN_PIC, -1);
+        drv_copy_page(draw_page(), view_page());
+        scene = scene_rows(PAGE_OFFSET[0]);
+        xs.clear();
+        shots.clear();
+        car_frame_observer = [](int16_t, int16_t x) {
+            xs.push_back(x);
+            shots.push_back(test::page_frame(ega_get_start()));
+        };
+    }
+    // the 190 rows the walk flips between
+    static std::vector<uint32_t> scene_rows(uint16_t base) {
+        std::vector<uint32_t> f = test::page_frame(base);
+        f.resize(size_t(EGA_W) * 190);
+        return f;
+    }
+    // the walk ended on page 0 with page 1 the same
+    static void expect_pages_agree() {
+        EXPECT_EQ(ega_get_start(), 0);
+        EXPECT_EQ(scene_rows(PAGE_OFFSET[0]), scene_rows(PAGE_OFFSET[1]));
+        EXPECT_EQ(int8_t(dg_rb(CURSOR_KEYS_ON)), 0) << "the walk shows the pointer it hid";
+    }
+    // pixels of the page that differ from the scene, and where
+    struct diff {
+        int count = 0, x0 = 1000, y0 = 1000, x1 = -1, y1 = -1;
+    };
+    diff differs(const std::vector<uint32_t>& page) const {
+        diff d;
+        for (int y = 0; y < 190; y++)
+            for (int x = 0; x < EGA_W; x++)
+                if (page[size_t(y * EGA_W + x)] != scene[size_t(y * EGA_W + x)]) {
+                    d.count++;
+                    d.x0 = std::min(d.x0, x), d.y0 = std::min(d.y0, y);
+                    d.x1 = std::max(d.x1, x), d.y1 = std::max(d.y1, y);
+                }
+        return d;
+    }
+};
+std::vector<int16_t> Walks::xs;
+std::vector<std::vector<uint32_t>> Walks::shots;
+
+// Back from the player's car to her stand at x 200: frames at key steps of
+// her 84 and the scene as she leaves it.
+TEST_F(Walks, CarhopSkatesBackToHerStandGolden) {
+    carhop_anim(0, 1);
+    ASSERT_EQ(xs.size(), size_t(CARHOP_STEP_COUNT));
+    EXPECT_EQ(xs.front(), CARHOP_X_LEAVING);
+    EXPECT_EQ(xs.back(), WALK_REST_X);
+    for (size_t i = 1; i < xs.size(); i++) EXPECT_GE(xs[i], xs[i - 1]) << "step " << i;
+    expect_pages_agree();
+    // she stays at her stand, and only there
+    const diff d = differs(scene_rows(PAGE_OFFSET[0]));
+    EXPECT_GT(d.count, 100);
+    EXPECT_GE(d.x0, WALK_REST_X);
+    EXPECT_LT(d.x1, WALK_REST_X + WALK_REST_W);
+    EXPECT_GE(d.y0, CARHOP_Y);
+    EXPECT_LT(d.y1, CARHOP_Y + WALK_REST_H);
+    // and in the scene's background behind the pages
+    const std::vector<uint32_t> bg = scene_rows(PAGE_OFFSET[2]);
+    EXPECT_EQ(bg, scene_rows(PAGE_OFFSET[0]));
+    sheet s(EGA_W, 6 * 44);
+    const size_t at[5] = {0, 20, 45, 70, 83};
+    for (int i = 0; i < 5; i++) s.put_band(shots[at[i]], 104, 44, 44 * i);
+    s.put_band(test::page_frame(PAGE_OFFSET[0]), 104, 44, 44 * 5);
+    EXPECT_GOLDEN("carhop_walk", s.px.data(), s.w, s.h);
+}
+
+// To the player's car and away out of the picture: her stand is left as
+// the scene was before she ever came back to it.
+TEST_F(Walks, CarhopLeavingHerStandLeavesNoTrace) {
+    carhop_anim(0, 1);
+    ASSERT_NE(differs(scene_rows(PAGE_OFFSET[0])).count, 0);
+    xs.clear();
+    carhop_anim(1, 1);
+    ASSERT_EQ(xs.size(), size_t(CARHOP_STEP_COUNT));
+    EXPECT_EQ(xs.front(), CARHOP_X_COMING);
+    EXPECT_LT(xs.back(), -40) << "out past the left edge";
+    expect_pages_agree();
+    EXPECT_EQ(differs(scene_rows(PAGE_OFFSET[0])).count, 0);
+    EXPECT_EQ(scene_rows(PAGE_OFFSET[2]), scene);
+}
+
+// Without a car to watch her by, she changes place unseen: no steps, the
+// scene as the walk would have left it.
+TEST_F(Walks, UnseenWalkEndsWhereTheSeenOneDoes) {
+    carhop_anim(0, 1);
+    const std::vector<uint32_t> seen = scene_rows(PAGE_OFFSET[0]);
+    show_picture(DRIVE_IN_PIC, -1);
+    drv_copy_page(draw_page(), view_page());
+    dg_wfar(WALK_REST_PIECE, 0);
+    xs.clear();
+    carhop_anim(0, 0);
+    EXPECT_TRUE(xs.empty());
+    EXPECT_EQ(scene_rows(PAGE_OFFSET[0]), seen);
+    carhop_anim(1, 0);
+    EXPECT_EQ(scene_rows(PAGE_OFFSET[0]), scene);
+    expect_pages_agree();
+}
+
+// Damaged walk records and paths from the image: each walk ends, within
+// its 84 steps, with the pages in order.
+TEST_F(Walks, DamagedWalkRecordsEndCleanly) {
+    const uint16_t rec = uint16_t(CARHOP_WALKS + WALK_BYTES * 1);
+    const struct {
+        const char* what;
+        int16_t picture, per_row, frames;
+        uint8_t frame_byte;
+        int8_t count, dx, dy;  // every path record
+        bool walks;
+    } cases[] = {
+        {"no frames", 1227, 4, 0, 0, 10, -3, 0, true},
+        {"more frames than the strip has", 1227, 4, 1000, 7, 10, -3, 0, true},
+        {"frame bytes past the last frame", 1227, 4, 8, 0xFF, 10, -3, 0, true},
+        {"negative frame count", 1227, 4, -5, 3, 10, -3, 0, true},
+        {"cells narrower than a pixel", 1227, 1000, 8, 0, 10, -3, 0, false},
+        {"negative frames per row", 1227, -4, 8, 0, 10, -3, 0, false},
+        {"no picture", 0, 4, 8, 0, 10, -3, 0, false},
+        {"a picture the archives lack", 3000, 4, 8, 0, 10, -3, 0, false},
+        {"a path without an end", 1227, 4, 8, 1, 127, 127, 0, true},
+        {"a path down off the page", 1227, 4, 8, 1, 127, -128, 127, true},
+        {"a path that ends at once", 1227, 4, 8, 1, -1, 5, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dg_ww(uint16_t(rec + WALK_PICTURE), uint16_t(c.picture));
+        dg_ww(uint16_t(rec + WALK_PER_ROW), uint16_t(c.per_row));
+        dg_ww(uint16_t(rec + WALK_FRAMES), uint16_t(c.frames));
+        for (uint16_t i = 0; i < CARHOP_STEP_COUNT; i++) dg_wb(uint16_t(CARHOP_STEPS + i), c.frame_byte);
+        for (uint16_t i = 0; i < WALK_PATH_RECORDS; i++) {
+            const uint16_t at = uint16_t(CARHOP_PATH_COMING + STEP_BYTES * i);
+            dg_ww(at, uint16_t(int16_t(c.count)));
+            dg_wb(uint16_t(at + STEP_DX), uint8_t(c.dx));
+            dg_wb(uint16_t(at + STEP_DY), uint8_t(c.dy));
+        }
+        xs.clear();
+        carhop_anim(1, 1);
+        EXPECT_LE(xs.size(), size_t(CARHOP_STEP_COUNT));
+        EXPECT_EQ(!xs.empty(), c.walks);
+        expect_pages_agree();
+    }
+    // a direction that is neither coming nor leaving does nothing
+    xs.clear();
+    carhop_anim(7, 1);
+    carhop_anim(-1, 1);
+    EXPECT_TRUE(xs.empty());
+}
+
+TEST_F(Walks, ZeroFramesPerRowEndsWithTheRunTimesMessage) {
+    dg_ww(uint16_t(CARHOP_WALKS + WALK_BYTES + WALK_PER_ROW), 0);
+    EXPECT_EXIT(carhop_anim(1, 1), ::testing::ExitedWithCode(3), "R6003");
+}
+
+// In jail the table's seven pieces are drawn again over the walk.
+TEST_F(Walks, AtTheJailTheTablePiecesComeBack) {
+    dg_ww(LOCATION, LOCATION_JAIL);
+    constexpr uint16_t PIC_WORD = 0x3000, NULL_WORD = 0x3004;
+    const uint32_t piece = test::art_bitmap({"EEEEEEEE", "E......E", "E......E", "EEEEEEEE"}, true);
+    dg_wfar(PIC_WORD, piece);
+    dg_wdw(NULL_WORD, 0);
+    for (uint16_t i = 0; i < JAIL_PIECE_COUNT; i++) {
+        const uint16_t r = uint16_t(JAIL_PIECES + JAIL_PIECE_BYTES * i);
+        dg_ww(r, i == 3 ? PIC_WORD : NULL_WORD);
+        const int16_t rect[6] = {8, 4, 0, 0, 16, 60};
+        for (uint16_t k = 0; k < 6; k++) dg_ww(uint16_t(r + 2 + 2 * k), uint16_t(rect[k]));
+    }
+    carhop_anim(0, 1);
+    EXPECT_EQ(test::video_pixel(PAGE_OFFSET[0], 16, 60), 14);
+    EXPECT_EQ(test::video_pixel(PAGE_OFFSET[0], 23, 63), 14);
+    EXPECT_EQ(test::page_frame(PAGE_OFFSET[0])[size_t(61 * EGA_W + 18)], scene[size_t(61 * EGA_W + 18)])
+        << "see-through inside the frame";
+    // a record naming a picture word that holds rubbish is skipped
+    dg_wdw(NULL_WORD, 0xFFFFFFFFu);
+    carhop_anim(1, 1);
+    EXPECT_EQ(test::video_pixel(PAGE_OFFSET[0], 16, 60), 14);
+}
+
+// The gas station's attendant crossing the scene: nothing of him stays.
+TEST_F(Walks, AWalkerCrossingLeavesTheSceneAsItWas) {
+    dg_ww(LOCATION, LOCATION_GAS_STATION);
+    constexpr uint16_t PATH = 0x3000, FRAMES = 0x3010;
+    const int8_t path[3][3] = {{100, 4, 0}, {-1, 0, 0}, {-1, 0, 0}};
+    for (uint16_t i = 0; i < 3; i++) {
+        dg_ww(uint16_t(PATH + 4 * i), uint16_t(int16_t(path[i][0])));
+        dg_wb(uint16_t(PATH + 4 * i + 2), uint8_t(path[i][1]));
+        dg_wb(uint16_t(PATH + 4 * i + 3), uint8_t(path[i][2]));
+    }
+    for (uint16_t i = 0; i < 90; i++) dg_wb(uint16_t(FRAMES + i), uint8_t(i / 2 % 4));
+    walker w{1233, 4, 4, -32, 120, PATH, FRAMES, 90, -1000, true};
+    walker_anim(w);
+    EXPECT_EQ(xs.size(), 90u);
+    EXPECT_EQ(xs.back(), -32 + 4 * 89);
+    expect_pages_agree();
+    // he was seen on the way
+    ASSERT_GT(shots.size(), 40u);
+    shots[40].resize(size_t(EGA_W) * 190);
+    EXPECT_GT(differs(shots[40]).count, 50);
+    EXPECT_EQ(differs(scene_rows(PAGE_OFFSET[0])).count, 0);
+}
+
+// --- cars at the other places --------------------------------------------------------------
+
+// An opponent drives in at the drive-in and away again: nothing of him
+// stays, nor of a car that passed by.
+TEST_F(Walks, CarsDrivingAwayLeaveNoGhost) {
+    car_frame_observer = nullptr;
+    constexpr int16_t ROW = 163;
+    car_draw(CAR_DRIVE_IN, 5, LOOKS_MOD2, 3, 0, ROW, 0, TYRE_PICTURES);
+    EXPECT_GT(differs(scene_rows(view_base())).count, 500);
+    car_draw(CAR_DRIVE_OUT, 5, LOOKS_MOD2, 3, 0, ROW, 0, TYRE_PICTURES);
+    EXPECT_EQ(differs(scene_rows(view_base())).count, 0);
+    car_draw(CAR_DRIVE_BY, 9, 0, 0, 0, ROW, 0, TYRE_PICTURES);
+    EXPECT_EQ(differs(scene_rows(view_base())).count, 0);
+    // the carhop at her stand while a car stands there: it leaves, she stays
+    car_draw(CAR_DRIVE_IN, 11, 0, 0, 0, ROW, 0, TYRE_PICTURES);
+    carhop_anim(0, 1);
+    car_draw(CAR_DRIVE_OUT, 11, 0, 0, 0, ROW, 0, TYRE_PICTURES);
+    const diff d = differs(scene_rows(view_base()));
+    EXPECT_GT(d.count, 100) << "she is still there";
+    EXPECT_GE(d.x0, WALK_REST_X);
+    EXPECT_LT(d.x1, WALK_REST_X + WALK_REST_W);
+}
+
+// At the gas station the pump stays in front of the car on every frame.
+TEST_F(Walks, TheGasStationsFrontLayerIsDrawnOnEveryFrame) {
+    dg_ww(LOCATION, LOCATION_GAS_STATION);
+    static int layers, frames;
+    layers = frames = 0;
+    car_frame_observer = [](int16_t, int16_t) { frames++; };
+    car_scene.front = [](int16_t scene, uint32_t page) {
+        EXPECT_EQ(scene, 1);
+        EXPECT_EQ(page, draw_page());
+        layers++;
+    };
+    car_draw(CAR_DRIVE_IN, 3, 0, 0, 0, 169, 1, TYRE_PICTURES);
+    EXPECT_GT(frames, 10);
+    EXPECT_EQ(layers, frames);
+    const int before = layers;
+    car_draw(CAR_DRIVE_OUT_RIGHT, 3, 0, 0, 0, 169, 0, TYRE_PICTURES);
+    EXPECT_GT(frames, before + 10);
+    EXPECT_EQ(layers, before) << "scene 0 has no layers";
+    car_scene.front = [](int16_t, uint32_t) {};
+}
+
+// The garage lays the car's hotspots from the origin the drawing leaves.
+TEST_F(CarDraw, DrawingLeavesTheViewWindowOnTheCar) {
+    for (int16_t m : {0, 7, 24}) {
+        car_draw(CAR_IN_PLACE, m, 0, 0, 0, GARAGE_BASELINE, 0, TYRE_PICTURES);
+        int16_t w, h, mode;
+        pic_info(dg_rsw(uint16_t(MODEL_TABLE + MODEL_BYTES * m + MODEL_PICTURE)), &w, &h, &mode);
+        EXPECT_EQ(dg_rsw(VIEW_LEFT), ((320 - w) / 2 + 4) & ~7) << "model " << m;
+        EXPECT_EQ(dg_rsw(VIEW_TOP), GARAGE_BASELINE - h + 1) << "model " << m;
+        EXPECT_EQ(dg_rsw(VIEW_HEIGHT), h);
+    }
+}
+
 TEST(WalkCells, ZeroFramesPerRowEndsWithTheRunTimesMessage) {
     EXPECT_EQ(walk_cell_width(240, 6), 40);
     EXPECT_EXIT(walk_cell_width(240, 0), ::testing::ExitedWithCode(3), "R6003");

@@ -298,10 +298,11 @@ TEST_F(Jobs, TheGarageScreenDrawsItsCarWithItsParametersAndHotspotsWhereItStands
     EXPECT_EQ(dg_rb(DRAWN_FLAGS_HI), 0x03);
     EXPECT_EQ(dg_rw(DRIVER_PIC), 0);
     EXPECT_EQ(dg_rw(PAINT_REGS), dg_rw(uint16_t(PAINT_PALETTE + 2 * 3)));
-    // the view window where the car's drawing leaves it
-    const int16_t left = 96, top = 88;
-    dg_ww(VIEW_LEFT, uint16_t(left));
-    dg_ww(VIEW_TOP, uint16_t(top));
+    // the view window is where the car's drawing left it: the car centred
+    // on a byte column, its bottom on the garage's row
+    int16_t w, h, mode;
+    pic_info(dg_rsw(uint16_t(model_record(2) + MODEL_PICTURE)), &w, &h, &mode);
+    const int16_t left = int16_t(((320 - w) / 2 + 4) & ~7), top = int16_t(GARAGE_BASELINE - h + 1);
 
     // the first car hotspot (code 11) lands on the car where it was drawn
     for (int i = GARAGE_FIRST_RECORD; i <= GARAGE_LAST_RECORD; i++)

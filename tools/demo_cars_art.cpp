@@ -314,6 +314,22 @@ void draw_driver(canvas& c, int n) {
     c.rect(9, 5, 8, 2, LINE);  // sunglasses
 }
 
+// What a wheel leaves when it comes off: the brake drum on its axle, the
+// lug studs round the hub, a shadow in the wheel arch and a spot of grease
+// on the floor.
+void draw_bare_hub(canvas& c) {
+    c.ellipse(20, 13, 13, 8, DGREY);   // shadow in the arch
+    c.rect(6, 13, 8, 2, LINE);         // the axle going in
+    c.ellipse(20, 15, 8, 7, LGREY);    // the drum
+    c.ellipse(20, 15, 6, 5, DGREY);
+    c.ellipse(20, 15, 3, 2, CHROME);   // the hub
+    for (int k = 0; k < 5; k++) {
+        static const int STUD[5][2] = {{0, -4}, {4, -1}, {3, 3}, {-3, 3}, {-4, -1}};
+        c.set(20 + STUD[k][0], 15 + STUD[k][1], YELLOW);
+    }
+    c.ellipse(22, 23, 9, 1, BROWN);    // grease on the floor
+}
+
 void draw_jack(canvas& c, int part) {
     if (part == 0) {  // the trolley jack, seen from the side
         c.rect(0, 10, 32, 6, RED);
@@ -374,6 +390,7 @@ bool car_picture_size(int16_t n, int* w, int* h, uint8_t* mask) {
     switch (n) {
     case END_PIECES_PIC: *w = 16; *h = 24; return true;
     case LOOSE_WHEEL_PIC: *w = WHEEL_W; *h = WHEEL_H; return true;
+    case WHEEL_MARK_PIC: *w = 40; *h = 24; return true;
     case 1235: *w = 32; *h = 16; return true;
     case 1236:
     case 1237: *w = 16; *h = 16; return true;
@@ -430,6 +447,7 @@ bool draw_car_picture(int16_t n, canvas& c) {
         c.rect(0, 19, 16, 1, LINE);
         return true;
     case LOOSE_WHEEL_PIC: draw_wheel(c, 0, 1); return true;
+    case WHEEL_MARK_PIC: draw_bare_hub(c); return true;
     case 1235: draw_jack(c, 0); return true;
     case 1236: draw_jack(c, 1); return true;
     case 1237: draw_jack(c, 2); return true;

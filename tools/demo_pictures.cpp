@@ -6,6 +6,7 @@
 #include "demo_hot.h"
 #include "demo_cars.h"
 #include "demo_road.h"
+#include "demo_walkers.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
 #include "platform/lib.h"
@@ -85,6 +86,8 @@ picture_size size_of(int16_t n) {
         if (m.number == n) return {n, m.width, m.height, 1};
     picture_size car{n, 0, 0, 0};
     if (car_picture_size(n, &car.width, &car.height, &car.mask_mode)) return car;
+    picture_size walker = {n, 0, 0, 0};
+    if (walker_picture_size(n, &walker.width, &walker.height, &walker.mask_mode)) return walker;
     picture_size road = {n, 0, 0, 0};
     if (road_picture_size(n, &road.width, &road.height, &road.mask_mode)) return road;
     for (const picture_size& s : SIZES)
@@ -139,7 +142,7 @@ demo_picture demo_picture_by_number(int16_t n) {
     canvas c(s.width, s.height);
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
         !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_car_picture(n, c) &&
-        !draw_ui_picture(n, c) && !draw_road_picture(n, c))
+        !draw_ui_picture(n, c) && !draw_road_picture(n, c) && !draw_walker_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }

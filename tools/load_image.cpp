@@ -18,6 +18,7 @@
 #include "demo_shop.h"
 #include "demo_sound.h"
 #include "demo_ui.h"
+#include "demo_walkers.h"
 
 namespace demo {
 
@@ -126,6 +127,7 @@ load_image demo_image() {
         {"road", put_road_tables},
         {"shop", put_shop_tables},
         {"flow", put_flow_tables},
+        {"walkers", put_walker_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/host.h"
 #include "host/mem.h"
 #include "host/modules.h"
 #include "modules/garage_data.h"
@@ -17,8 +18,15 @@
 #include "platform/screen_pointer.h"
 #include "platform/sfx.h"
 #include "platform/sound.h"
+#include "platform/timer.h"
+#include "platform/vga.h"
 
 void (*car_frame_observer)(int16_t frame, int16_t x) = nullptr;
+
+namespace {
+void no_front_layer(int16_t, uint32_t) {}
+}  // namespace
+car_scene_calls car_scene = {no_front_layer};
 
 namespace {
 
@@ -146,7 +154,8 @@ struct motion {
 
 // The car moved from its start along the distance d in three phases of
 // step sizes, over the band saved in bg.
-void drive(const uint32_t frames[], int16_t n, const motion& mv, int16_t d, int16_t top, uint32_t bg) {
+void drive(const uint32_t frames[], int16_t n, const motion& mv, int16_t d, int16_t top, uint32_t bg,
+           int16_t scene) {
     const int16_t h = bm_h(frames[0]), fw = bm_w(frames[n - 1]);
     const int32_t p1 = int32_t(d) * mv.f / 100, p2 = int32_t(d) * (mv.f + mv.g) / 100;
     int32_t t = 0;
@@ -159,6 +168,7 @@ void drive(const uint32_t frames[], int16_t n, const motion& mv, int16_t d, int1
             drv_blit(bg, draw_page(), &back, 1);
         }
         show_car_at(frames[k], bx, top);
+        if (scene) car_scene.front(scene, draw_page());
         const int16_t lo = std::min(old == -1000 ? bx : old, bx), hi = int16_t(std::max(old, bx) + fw + 8);
         to_view(std::max<int16_t>(lo, 0), top, std::min<int16_t>(hi, SCREEN_W - 1), int16_t(top + h - 1));
         wait_vretraces(1);
@@ -170,17 +180,44 @@ void drive(const uint32_t frames[], int16_t n, const motion& mv, int16_t d, int1
     }
 }
 
+// The spare page that keeps a place's scene without its car, and whether
+// it holds the scene of the place shown now.
+uint32_t car_free_page() {
+    const uint32_t p = dg_rfar(GFX_PAGE3);
+    if (!p) return 0;
+    const bm_info b = bm_read(p);
+    return b.sane && b.screen && b.width == SCREEN_W && b.height >= SCREEN_H ? p : 0;
+}
+bool car_free_scene_kept() { return car_free_page() && dg_rsw(CAR_FREE_SCENE) == dg_rsw(LOCATION); }
+
+// a car passing by leaves the page as it found it: nothing to keep
+bool arriving(int16_t mode) { return mode != CAR_DRIVE_OUT && mode != CAR_DRIVE_OUT_RIGHT && mode != CAR_DRIVE_BY; }
+
 // The scene behind a moving car. A car that arrives drives over the page
-// as it is; one that leaves stands on it, so the band under it comes from
-// the place's own picture where it has one (the garage, the gas station).
-void leaving_background(int16_t mode, uint32_t bg, int16_t top) {
+// as it is, which away from the garage is kept as the place's scene
+// without a car; one that leaves stands on the page, so the band under it
+// comes from the place's own picture (the garage, the gas station) or from
+// that kept scene.
+void moving_background(int16_t mode, uint32_t bg, int16_t top) {
     const int16_t h = bm_h(bg);
     blit_rect r = {SCREEN_W, h, 0, top, 0, 0};
     drv_blit(draw_page(), bg, &r, 1);
-    if (mode != CAR_DRIVE_OUT && mode != CAR_DRIVE_OUT_RIGHT) return;
     const int16_t loc = dg_rsw(LOCATION);
+    if (arriving(mode)) {
+        if (loc != LOCATION_GARAGE && car_free_page()) {
+            drv_copy_page(draw_page(), car_free_page());
+            dg_ww(CAR_FREE_SCENE, uint16_t(loc));
+        }
+        return;
+    }
     const int16_t pic = loc == LOCATION_GARAGE ? GARAGE_PIC : loc == LOCATION_GAS_STATION ? GAS_STATION_PIC : 0;
-    const uint32_t p = pic ? pic_get(pic, ARENA_HIGH) : 0;
+    if (!pic) {
+        // DIFFERS: elsewhere the band came from the page with the car on
+        // it, and the car left a copy of itself behind as it drove away
+        if (car_free_scene_kept()) drv_blit(car_free_page(), bg, &r, 1);
+        return;
+    }
+    const uint32_t p = pic_get(pic, ARENA_HIGH);
     if (!p) return;
     drv_blit(p, bg, &r, 1);
     arena_pop(1);
@@ -253,7 +290,6 @@ bool car_compose(uint32_t frames[], int16_t m, uint8_t looks, int16_t sticker, i
 
 void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16_t driver, int16_t baseline,
               int16_t scene, uint16_t tyres) {
-    (void)scene;  // the gas station's extra layers are its own
     cursor_ctl(CURSOR_HIDE);
     const bool still = mode == CAR_IN_PLACE || mode == CAR_SHOW || mode == CAR_REDRAW;
     const int16_t n = still ? 1 : CAR_FRAMES_MAX;
@@ -268,23 +304,35 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
         move_point(CAR_POINT_B, x, top);
         move_point(CAR_POINT_C, x, top);
         move_point(CAR_IMAGE_X, x, top);
+        // the view window is the car's place: the garage lays the car's
+        // hotspots from its origin
+        dg_ww(VIEW_LEFT, uint16_t(x));
+        dg_ww(VIEW_TOP, uint16_t(top));
+        dg_ww(VIEW_HEIGHT, uint16_t(h));
         if (still) {
             show_car_at(frames[0], x, top);
+            if (scene) car_scene.front(scene, draw_page());
             to_view(x, top, int16_t(x + w - 1), int16_t(top + h - 1));
         } else {
             uint32_t bg = arena_bitmap(SCREEN_W, h, false, ARENA_HIGH);
             if (bg) {
-                leaving_background(mode, bg, top);
-                const bool garage = dg_rsw(LOCATION) == 1;
+                moving_background(mode, bg, top);
+                const bool garage = dg_rsw(LOCATION) == LOCATION_GARAGE;
                 if (mode == CAR_DRIVE_OUT) {
-                    drive(frames, frames_made, {x, -1, 2, 4, 4, 40, 60}, int16_t(w + x + 8), top, bg);
+                    drive(frames, frames_made, {x, -1, 2, 4, 4, 40, 60}, int16_t(w + x + 8), top, bg, scene);
                 } else if (mode == CAR_DRIVE_OUT_RIGHT) {
-                    drive(frames, frames_made, {x, 1, 2, 4, 8, 10, 60}, int16_t(SCREEN_W - x), top, bg);
+                    drive(frames, frames_made, {x, 1, 2, 4, 8, 10, 60}, int16_t(SCREEN_W - x), top, bg, scene);
+                } else if (mode == CAR_DRIVE_BY) {
+                    // a car passing by (the jail's street, a drive-by at the
+                    // drive-in): in at the left, out past the right edge at
+                    // an even 4 pixels a frame
+                    drive(frames, frames_made, {int16_t(-w), 1, 4, 4, 4, 50, 50}, int16_t(SCREEN_W + w), top, bg,
+                          scene);
                 } else {
-                    // modes 4 and 1, and the caller's own types, arrive from the left
+                    // modes 4 and 1, and the callers' other types, arrive from the left
                     drive(frames, frames_made, {int16_t(-w), 1, 8, 4, 2, int16_t(garage ? 0 : 25),
                                                 int16_t(garage ? 60 : 55)},
-                          int16_t(w + x), top, bg);
+                          int16_t(w + x), top, bg, scene);
                 }
             }
         }
@@ -308,6 +356,249 @@ int16_t walk_cell_width(int16_t strip_width, int16_t per_row) {
     // the frames per row come from the image: a zero ends the program
     // with the run time's message, as the DOS program's division did
     return div_s16(strip_width, per_row);
+}
+
+// --- walking figures ------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t PAGE_ROW_BYTES = 40;
+constexpr int16_t NO_REST = -1000;
+// the pages the walk flips between: the scene's rows above the status line
+constexpr int16_t SCENE_ROWS = 190;
+
+// Waits until tick_count has moved on by n, pumping the host's events.
+// DIFFERS: it also gives up after a quarter second of host time, so that
+// a stopped timer cannot hang the walk.
+void wait_ticks_pumping(uint32_t n) {
+    const uint32_t began = dg_rdw(TICK_COUNT);
+    const uint64_t give_up = host_now_ns() + 250000000ull;
+    while (dg_rdw(TICK_COUNT) - began < n && host_now_ns() < give_up) host_pump();
+}
+
+// The scene's background: the spare page behind the two shown ones, which
+// the walk composites over and restores from.
+uint32_t scene_background() {
+    const uint32_t bg = dg_rfar(GFX_PAGE2);
+    if (!bg) return 0;
+    const bm_info b = bm_read(bg);
+    return b.sane && b.screen && b.width == SCREEN_W && b.height >= SCENE_ROWS ? bg : 0;
+}
+
+// The walker's frames cut from its strip (low stack); their number, 0 when
+// the strip is missing or its record makes no cells.
+int16_t cut_frames(const walker& w, uint32_t out[WALK_FRAMES_MAX], int16_t* cell_w, int16_t* cell_h) {
+    const uint32_t strip = w.picture > 0 ? pic_get(w.picture, ARENA_LOW_STACK) : 0;
+    if (!strip) return 0;
+    const int16_t cw = walk_cell_width(bm_w(strip), w.per_row);
+    if (w.per_row < 1 || cw < 1) return 0;
+    const int16_t frames = int16_t(std::clamp<int>(w.frames, 1, std::min<int>(2 * w.per_row, WALK_FRAMES_MAX)));
+    const int16_t ch = int16_t(bm_h(strip) / (frames > w.per_row ? 2 : 1));
+    if (ch < 1) return 0;
+    for (int16_t f = 0; f < frames; f++) {
+        blit_rect r = {cw, ch, int16_t(f % w.per_row * cw), int16_t(f / w.per_row * ch), 0, 0};
+        out[f] = bitmap_extract(strip, &r, ARENA_LOW_STACK);
+        if (!out[f]) return f;
+    }
+    *cell_w = cw;
+    *cell_h = ch;
+    return frames;
+}
+
+// The path copied from the image with an end mark after its records, so a
+// path without one still ends.
+void copy_path(uint16_t path) {
+    for (uint16_t i = 0; i < WALK_PATH_RECORDS * STEP_BYTES; i++)
+        dg_wb(uint16_t(WALK_PATH + i), dg_rb(uint16_t(path + i)));
+    dg_ww(uint16_t(WALK_PATH + WALK_PATH_RECORDS * STEP_BYTES), 0xFFFF);
+    dg_ww(uint16_t(WALK_PATH + WALK_PATH_RECORDS * STEP_BYTES + 2), 0);
+}
+
+// Where the path leads without being walked: its records summed, as many
+// steps as the walk has at most.
+void path_end(const walker& w, int16_t* x, int16_t* y) {
+    int32_t px = w.x, py = w.y, left = std::max<int16_t>(w.steps, 0);
+    for (uint16_t i = 0; i < WALK_PATH_RECORDS && left > 0; i++) {
+        const uint16_t rec = uint16_t(w.path + STEP_BYTES * i);
+        const int16_t n = dg_rsw(uint16_t(rec + STEP_COUNT));
+        if (n < 0) break;
+        const int32_t k = std::min<int32_t>(n, left);
+        px += k * int8_t(dg_rb(uint16_t(rec + STEP_DX)));
+        py += k * int8_t(dg_rb(uint16_t(rec + STEP_DY)));
+        left -= k;
+    }
+    *x = int16_t(std::clamp<int32_t>(px, -1000, 1000));
+    *y = int16_t(std::clamp<int32_t>(py, -1000, 1000));
+}
+
+void page_record(uint16_t rec, uint32_t page, uint16_t number, uint16_t next) {
+    dg_wfar(uint16_t(rec + PAGE_HEADER), page);
+    rect_put(far_ptr(DGROUP_SEG, uint16_t(rec + PAGE_RECT)), RECT_EMPTY);
+    dg_ww(uint16_t(rec + PAGE_NUMBER), number);
+    dg_ww(uint16_t(rec + PAGE_NEXT), next);
+}
+
+// The animation record of the walk: pages 0 and 1 in a ring starting at
+// the one shown, the scene's background under both, the path copied.
+void walk_scene(const walker& w, uint32_t bg) {
+    page_record(WALK_PAGE_FRONT, FRONT_PAGE, 0, WALK_PAGE_BACK);
+    page_record(WALK_PAGE_BACK, BACK_PAGE, 1, WALK_PAGE_FRONT);
+    for (uint16_t i = 0; i < WALK_FRAME_NEXT_WORDS; i++) dg_ww(uint16_t(WALK_FRAME + FRAME_NEXT + 2 * i), WALK_FRAME);
+    dg_ww(uint16_t(WALK_FRAME + FRAME_OFFSET_REC), 0);
+    copy_path(w.path);
+    dg_ww(uint16_t(WALK_ANIM + ANIM_FRAME), WALK_FRAME);
+    dg_wfar(uint16_t(WALK_ANIM + ANIM_CLEAN_BG), far_ptr(DGROUP_SEG, WALK_CLEAN));
+    dg_wfar(uint16_t(WALK_ANIM + ANIM_BG), bg);
+    dg_ww(uint16_t(WALK_ANIM + ANIM_OVERLAYS), 0);
+    dg_ww(uint16_t(WALK_ANIM + ANIM_OVERLAYS + 2), 0);
+    dg_ww(uint16_t(WALK_ANIM + ANIM_X), uint16_t(w.x));
+    dg_ww(uint16_t(WALK_ANIM + ANIM_Y), uint16_t(w.y));
+    dg_ww(uint16_t(WALK_ANIM + ANIM_STEP), WALK_PATH);
+    dg_ww(uint16_t(WALK_ANIM + ANIM_PAGE), WALK_PAGE_FRONT);
+    dg_ww(ANIM_HEIGHT_CUT, 0);
+}
+
+// The clean band the driver restores uncovered parts from: for a move
+// along x the background's rows from the sprite's top, for one along y its
+// columns from the sprite's left byte.
+void clean_band(uint32_t bg, int16_t cell_h) {
+    const uint16_t step = dg_rw(uint16_t(WALK_ANIM + ANIM_STEP));
+    const bool along_x = int8_t(dg_rb(uint16_t(step + STEP_DX))) != 0;
+    const int16_t x = dg_rsw(uint16_t(WALK_ANIM + ANIM_X)), y = dg_rsw(uint16_t(WALK_ANIM + ANIM_Y));
+    const int row = std::clamp<int>(y, 0, SCENE_ROWS - 1), col = std::clamp<int>(x >> 3, 0, PAGE_ROW_BYTES - 1);
+    const uint32_t data = far_rdw(far_add(bg, BM_DATA));
+    const uint32_t from = far_add(data, along_x ? row * PAGE_ROW_BYTES : col);
+    bitmap_init(far_ptr(DGROUP_SEG, WALK_CLEAN), from, 0, SCREEN_W, along_x ? cell_h : SCENE_ROWS, KIND_SCREEN);
+    far_ww(far_add(far_ptr(DGROUP_SEG, WALK_CLEAN), BM_ROW_BYTES), PAGE_ROW_BYTES);
+}
+
+// The rest piece into the scene's background and both pages, cut to the
+// scene's rows.
+void put_rest_image(uint32_t image, uint32_t bg, int16_t x, int16_t y) {
+    const int16_t rows = int16_t(std::min<int>(bm_h(image), SCENE_ROWS - y));
+    if (rows <= 0 || y < 0) return;
+    blit_rect r = {bm_w(image), rows, 0, 0, x, y};
+    for (uint32_t page : {bg, FRONT_PAGE, BACK_PAGE}) drv_blit(image, page, &r, 1);
+    // she is part of the scene a car drives away from, too
+    if (car_free_scene_kept()) drv_blit(image, car_free_page(), &r, 1);
+}
+
+// The jail's seven table pieces drawn again on the view page, over
+// whatever the walk left there. Each record names the data-segment word
+// holding its picture's far pointer, then its blit rectangle.
+void redraw_jail_pieces() {
+    for (uint16_t i = 0; i < JAIL_PIECE_COUNT; i++) {
+        const uint16_t rec = uint16_t(JAIL_PIECES + JAIL_PIECE_BYTES * i);
+        const uint32_t pic = dg_rfar(dg_rw(rec));
+        if (!pic) continue;
+        const bm_info b = bm_read(pic);
+        if (!b.sane || b.width <= 0 || b.height <= 0) continue;
+        blit_rect r = blit_rect_at(far_ptr(DGROUP_SEG, uint16_t(rec + 2)));
+        // the blitters clip the rectangle to both bitmaps
+        if (b.mask) drv_blit_masked(pic, view_page(), &r, 0);
+        else drv_blit(pic, view_page(), &r, 1);
+    }
+}
+
+// The steps of the walk: each shows the step's frame at the sprite's
+// sub-byte position, lets the driver move it and flip the pages, and waits
+// two ticks. Returns with the figure's last frame and place.
+int16_t walk_steps(const walker& w, const uint32_t frames[], int16_t count, uint32_t bg, int16_t cell_w,
+                   int16_t cell_h) {
+    walk_scene(w, bg);
+    int16_t last = 0;
+    for (int16_t i = 0; i < w.steps; i++) {
+        last = std::min<int16_t>(dg_rb(uint16_t(w.frame_bytes + i)), int16_t(count - 1));
+        const int16_t x = dg_rsw(uint16_t(WALK_ANIM + ANIM_X));
+        const uint32_t sprite = arena_bitmap(int16_t(cell_w + 8), cell_h, true, ARENA_HIGH);
+        if (!sprite) break;
+        bitmap_make_shifted(frames[last], int16_t(x & 7), sprite);
+        dg_wfar(uint16_t(WALK_FRAME + FRAME_SPRITE), sprite);
+        dg_ww(uint16_t(WALK_ANIM + ANIM_FRAME), WALK_FRAME);
+        clean_band(bg, cell_h);
+        const int16_t moved = drv_anim_step(WALK_ANIM);
+        arena_pop(1);
+        if (!moved) return last;
+        if (car_frame_observer) car_frame_observer(i, dg_rsw(ANIM_LAST_X));
+        wait_ticks_pumping(2);
+    }
+    // the steps ran out before the path: end it, so that the pages agree
+    dg_ww(dg_rw(uint16_t(WALK_ANIM + ANIM_STEP)), 0xFFFF);
+    drv_anim_step(WALK_ANIM);
+    return last;
+}
+
+}  // namespace
+
+void walker_anim(const walker& w) {
+    const uint32_t bg = scene_background();
+    if (!bg) return;
+    arena_reset_stacks();
+    uint32_t frames[WALK_FRAMES_MAX] = {};
+    int16_t cell_w = 0, cell_h = 0;
+    const int16_t count = cut_frames(w, frames, &cell_w, &cell_h);
+    if (count > 0) {
+        cursor_ctl(CURSOR_HIDE);
+        // the scene as shown, on both pages and behind them
+        const uint32_t shown = view_page();
+        drv_copy_page(shown, bg);
+        if (shown != FRONT_PAGE) drv_copy_page(shown, FRONT_PAGE);
+        if (shown != BACK_PAGE) drv_copy_page(shown, BACK_PAGE);
+        ega_show_page(0);
+        const bool rests = w.rest_x != NO_REST;
+        uint32_t piece = dg_rfar(WALK_REST_PIECE);
+        if (rests && !piece) {
+            // the first walk of a scene keeps the empty spot it comes to rest on
+            blit_rect r = {WALK_REST_W, WALK_REST_H, w.rest_x, w.y, 0, 0};
+            piece = bitmap_extract(bg, &r, ARENA_KEEP);
+            dg_wfar(WALK_REST_PIECE, piece);
+        }
+        // she leaves her place: the spot is empty behind her
+        if (rests && piece) put_rest_image(piece, bg, w.rest_x, w.y);
+        int16_t last = int16_t(std::min<int>(dg_rb(uint16_t(w.frame_bytes + w.steps - 1)), count - 1));
+        int16_t end_x, end_y;
+        if (w.shown) {
+            last = walk_steps(w, frames, count, bg, cell_w, cell_h);
+            end_x = dg_rsw(uint16_t(WALK_ANIM + ANIM_X));
+            end_y = dg_rsw(uint16_t(WALK_ANIM + ANIM_Y));
+        } else {
+            path_end(w, &end_x, &end_y);
+        }
+        if (rests && piece) {
+            const uint32_t image = arena_bitmap(WALK_REST_W, WALK_REST_H, false, ARENA_HIGH);
+            if (image) {
+                blit_rect r = {WALK_REST_W, WALK_REST_H, 0, 0, 0, 0};
+                drv_blit(piece, image, &r, 1);
+                blit_rect f = {cell_w, cell_h, 0, 0, int16_t(end_x - w.rest_x), int16_t(end_y - w.y)};
+                bitmap_blit_masked_shift(frames[last], image, &f, 0);
+                put_rest_image(image, bg, w.rest_x, w.y);
+                arena_pop(1);
+            }
+        }
+        if (dg_rsw(LOCATION) == LOCATION_JAIL) redraw_jail_pieces();
+        cursor_ctl(CURSOR_SHOW);
+    }
+    dg_wdw(SCENE_STATE, 0);
+    dg_ww(SCENE_WORD_A, 0);
+    dg_ww(SCENE_WORD_B, 0);
+    arena_reset_stacks();
+}
+
+void carhop_anim(int16_t direction, int16_t with_car) {
+    if (direction != 0 && direction != 1) return;
+    const uint16_t rec = uint16_t(CARHOP_WALKS + WALK_BYTES * direction);
+    walker w{};
+    w.picture = dg_rsw(uint16_t(rec + WALK_PICTURE));
+    w.per_row = dg_rsw(uint16_t(rec + WALK_PER_ROW));
+    w.frames = dg_rsw(uint16_t(rec + WALK_FRAMES));
+    w.x = direction ? CARHOP_X_COMING : CARHOP_X_LEAVING;
+    w.y = CARHOP_Y;
+    w.path = direction ? CARHOP_PATH_COMING : CARHOP_PATH_LEAVING;
+    w.frame_bytes = CARHOP_STEPS;
+    w.steps = CARHOP_STEP_COUNT;
+    w.rest_x = WALK_REST_X;
+    w.shown = with_car != 0;
+    walker_anim(w);
 }
 
 // --- the tyre change ------------------------------------------------------------------
@@ -361,6 +652,23 @@ void tyre_frame(const tyre_scene& s, int16_t lift, const wheel_state at[2], int1
     wait_vretraces(2);
 }
 
+// Picture 1223 at each wheel position, its top on row 120, laid into the
+// saved scene so that it shows wherever a wheel is off. Centred on the
+// wheel, it fills the 40-pixel strip kept around it for the swap.
+void wheel_marks(const tyre_scene& s) {
+    const uint32_t mark = pic_get(WHEEL_MARK_PIC, ARENA_HIGH);
+    if (!mark) return;
+    const uint16_t wheel_pic = uint16_t(dg_rsw(s.old_tyres));
+    int16_t ww = 0, wh, wmode;
+    if (int16_t(wheel_pic) > 0) pic_info(int16_t(wheel_pic), &ww, &wh, &wmode);
+    for (uint16_t field : {LAY_WHEEL1, LAY_WHEEL2}) {
+        const int16_t x = int16_t(s.x + layout(s.model, field) + ww / 2 - bm_w(mark) / 2);
+        blit_rect r = {bm_w(mark), bm_h(mark), 0, 0, x, int16_t(WHEEL_MARK_ROW - s.bg_top)};
+        bitmap_blit_masked_shift(mark, s.bg, &r, 0);
+    }
+    arena_pop(1);
+}
+
 void key_frame(int16_t k) {
     if (car_frame_observer) car_frame_observer(int16_t(-1 - k), 0);
 }
@@ -410,6 +718,7 @@ void tire_change_anim(uint16_t old_tyres, uint16_t new_tyres) {
         if (s.work && s.bg) {
             blit_rect r = {SCREEN_W, bm_h(s.bg), 0, s.bg_top, 0, 0};
             drv_blit(view_page(), s.bg, &r, 1);
+            wheel_marks(s);
             music_mute(1);
             wheel_state at[2] = {WHEEL_OLD, WHEEL_OLD};
             tyre_frame(s, 0, at, -1000, 0, 0);

@@ -39,12 +39,34 @@ constexpr uint16_t STICKER_PIC = 0, STICKER_X = 2, STICKER_Y = 4;
 constexpr uint16_t SCENE_STATE = 0x5A20, SCENE_WORD_A = 0x02D0, SCENE_WORD_B = 0x5A24;
 // the carhop's walks: per direction +0 strip picture, +2 frames per row, +4 frames
 constexpr uint16_t CARHOP_WALKS = 0x5A26, CARHOP_STEPS = 0x5A32;
+constexpr uint16_t WALK_PICTURE = 0, WALK_PER_ROW = 2, WALK_FRAMES = 4, WALK_BYTES = 6;
+// her paths (step records of the sprite scene: count, dx, dy), four each
+constexpr uint16_t CARHOP_PATH_LEAVING = 0x5A86, CARHOP_PATH_COMING = 0x5A96, WALK_PATH_RECORDS = 4;
+// far: the 48 x 41 piece of the scene where a walk comes to rest
+constexpr uint16_t WALK_REST_PIECE = 0x6CCC;
+// The sprite scene of a walk, built here for the driver's animation step:
+// the animation record, the two page records of the ring, one frame record
+// (its next-frame words all lead back to it: the walk picks each frame
+// itself), the clean band's header, and the path copied with an end mark.
+constexpr uint16_t WALK_ANIM = 0x5AA6, WALK_PAGE_FRONT = 0x5ABC, WALK_PAGE_BACK = 0x5ACC,
+                   WALK_FRAME = 0x5ADC, WALK_FRAME_NEXT_WORDS = 32, WALK_CLEAN = 0x5B22,
+                   WALK_PATH = 0x5B52;  // to 0x5B66
+// the place (location) whose scene without a car the second spare page
+// keeps, for a car driving away from it; 0 none
+constexpr uint16_t CAR_FREE_SCENE = 0x5B66;
+// the jail's seven table pieces: +0 offset of a far picture pointer, +2 the blit rectangle
+constexpr uint16_t JAIL_PIECES = 0x5338, JAIL_PIECE_BYTES = 14, JAIL_PIECE_COUNT = 7;
+constexpr int16_t LOCATION_DRIVE_IN = 2, LOCATION_JAIL = 6;
+constexpr int16_t DRIVE_IN_PIC = 1093;
+constexpr int16_t CARHOP_Y = 108, CARHOP_X_COMING = 200, CARHOP_X_LEAVING = -40, CARHOP_STEP_COUNT = 84;
+constexpr int16_t WALK_REST_X = 200, WALK_REST_W = 48, WALK_REST_H = 41;
+constexpr int WALK_FRAMES_MAX = 16;
 
 constexpr int16_t END_PIECES_PIC = 1181;
 constexpr int16_t GARAGE_PIC = 1032, GAS_STATION_PIC = 1090;
 constexpr int16_t LOCATION_GARAGE = 1, LOCATION_GAS_STATION = 3;
 constexpr int16_t JACK_PICS[3] = {1235, 1236, 1237};  // jack, its arm, the crank
-constexpr int16_t WHEEL_MARK_PIC = 1223, LOOSE_WHEEL_PIC = 1234;
+constexpr int16_t WHEEL_MARK_PIC = 1223, LOOSE_WHEEL_PIC = 1234, WHEEL_MARK_ROW = 120;
 constexpr int16_t STICKER_AREA_W = 64, STICKER_AREA_H = 25;
 constexpr int16_t MODEL_WITHOUT_ENGINE_PIECE = 25;
 constexpr int CAR_FRAMES_MAX = 4;
@@ -56,8 +78,20 @@ constexpr uint8_t LOOKS_MOD3 = 0x01, LOOKS_MOD2 = 0x02, LOOKS_MOD1 = 0x04, LOOKS
 // car_draw modes
 enum car_mode : int16_t {
     CAR_DRIVE_IN_ALT = 1, CAR_DRIVE_OUT_RIGHT = 2, CAR_IN_PLACE = 3, CAR_DRIVE_IN = 4,
-    CAR_DRIVE_OUT = 6, CAR_SHOW = 7, CAR_REDRAW = 8
+    CAR_DRIVE_BY = 5, CAR_DRIVE_OUT = 6, CAR_SHOW = 7, CAR_REDRAW = 8
 };
+
+// The drive-in's opponents use modes 4 (arriving at row 163), 6 (leaving
+// by the left) and 5 (passing by: in at the left, out at the right, the
+// jail's street too).
+
+// The places' own layers drawn over a car on every frame of its drawing
+// (scene 1: the gas station's pump in front of the car). Inert until the
+// gas station sets it: wired to its pump drawing when that lands.
+struct car_scene_calls {
+    void (*front)(int16_t scene, uint32_t page);
+};
+extern car_scene_calls car_scene;
 
 // Composes n frames (1 to 4) of model m's car into frames[]; frame 0 is the
 // body picture itself. tyres is the data-segment offset of a tyre picture
@@ -77,6 +111,27 @@ void tire_change_anim(uint16_t old_tyres, uint16_t new_tyres);
 // its place and driving out past the left edge (modes 4 and 6 at row 152).
 void garage_car_drive_in(int16_t model, uint8_t looks, int16_t sticker, uint16_t tyres);
 void garage_car_drive_out(int16_t model, uint8_t looks, int16_t sticker, uint16_t tyres);
+
+// A walking figure moved over the scene as a sprite by the driver's
+// animation step. Its frames are cells of a strip picture (per_row cells
+// across; frames beyond the first row in the strip's lower half); step i
+// of steps shows the frame named by the byte at frame_bytes + i, moves by
+// the path records at path (data-segment offsets) and waits two ticks.
+// rest_x (-1000: none) is where the figure's final image, built on the
+// WALK_REST_PIECE, is written into the scene's background.
+struct walker {
+    int16_t picture, per_row, frames;
+    int16_t x, y;
+    uint16_t path, frame_bytes;
+    int16_t steps;
+    int16_t rest_x;
+    bool shown;  // false: only the final image, no walk on the screen
+};
+void walker_anim(const walker& w);
+// The drive-in's carhop: direction 1 brings her to the player's car, 0
+// takes her back to her stand; with_car 0 changes her place without the
+// walk being seen (the scene is about to be drawn anew).
+void carhop_anim(int16_t direction, int16_t with_car);
 
 // The width of one cell of a walker's frame strip: the strip's width over
 // its frames per row, through the checked division.
