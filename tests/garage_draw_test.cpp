@@ -355,8 +355,7 @@ struct Walks : CarDraw {
         dg_ww(LOCATION, LOCATION_DRIVE_IN);
         dg_wfar(WALK_REST_PIECE, 0);
         dg_ww(CAR_FREE_SCENE, 0);
-        show_picture(DRIVE_IN_PIC, -1);
-        drv_copy_page(draw_page(), view_page());
+        paint_scene();
         scene = scene_rows(PAGE_OFFSET[0]);
         xs.clear();
         shots.clear();
@@ -364,6 +363,16 @@ struct Walks : CarDraw {
             xs.push_back(x);
             shots.push_back(test::page_frame(ega_get_start()));
         };
+    }
+    // An evening lot of our own, so the frames depend on nothing but the
+    // walk: sky, a kiosk wall with its stand at x 200, the tarmac.
+    static void paint_scene() {
+        screen_fill_rect(0, 0, SCREEN_W, 100, 1);
+        screen_fill_rect(0, 100, SCREEN_W, 50, 8);
+        screen_fill_rect(192, 96, 64, 8, 12);
+        screen_fill_rect(0, 150, SCREEN_W, 50, 7);
+        for (int16_t x = 0; x < SCREEN_W; x += 40) screen_fill_rect(x, 170, 24, 2, 15);
+        drv_copy_page(draw_page(), view_page());
     }
     // the 190 rows the walk flips between
     static std::vector<uint32_t> scene_rows(uint16_t base) {
@@ -416,7 +425,7 @@ TEST_F(Walks, CarhopSkatesBackToHerStandGolden) {
     const std::vector<uint32_t> bg = scene_rows(PAGE_OFFSET[2]);
     EXPECT_EQ(bg, scene_rows(PAGE_OFFSET[0]));
     sheet s(EGA_W, 6 * 44);
-    const size_t at[5] = {0, 20, 45, 70, 83};
+    const size_t at[5] = {1, 20, 45, 70, 83};
     for (int i = 0; i < 5; i++) s.put_band(shots[at[i]], 104, 44, 44 * i);
     s.put_band(test::page_frame(PAGE_OFFSET[0]), 104, 44, 44 * 5);
     EXPECT_GOLDEN("carhop_walk", s.px.data(), s.w, s.h);
@@ -433,7 +442,8 @@ TEST_F(Walks, CarhopLeavingHerStandLeavesNoTrace) {
     EXPECT_EQ(xs.front(), CARHOP_X_COMING);
     EXPECT_LT(xs.back(), -40) << "out past the left edge";
     expect_pages_agree();
-    EXPECT_EQ(differs(scene_rows(PAGE_OFFSET[0])).count, 0);
+    const diff d = differs(scene_rows(PAGE_OFFSET[0]));
+    EXPECT_EQ(d.count, 0) << d.x0 << "," << d.y0 << " " << d.x1 << "," << d.y1;
     EXPECT_EQ(scene_rows(PAGE_OFFSET[2]), scene);
 }
 
@@ -442,8 +452,7 @@ TEST_F(Walks, CarhopLeavingHerStandLeavesNoTrace) {
 TEST_F(Walks, UnseenWalkEndsWhereTheSeenOneDoes) {
     carhop_anim(0, 1);
     const std::vector<uint32_t> seen = scene_rows(PAGE_OFFSET[0]);
-    show_picture(DRIVE_IN_PIC, -1);
-    drv_copy_page(draw_page(), view_page());
+    paint_scene();
     dg_wfar(WALK_REST_PIECE, 0);
     xs.clear();
     carhop_anim(0, 0);
@@ -551,7 +560,8 @@ TEST_F(Walks, AWalkerCrossingLeavesTheSceneAsItWas) {
     ASSERT_GT(shots.size(), 40u);
     shots[40].resize(size_t(EGA_W) * 190);
     EXPECT_GT(differs(shots[40]).count, 50);
-    EXPECT_EQ(differs(scene_rows(PAGE_OFFSET[0])).count, 0);
+    const diff d = differs(scene_rows(PAGE_OFFSET[0]));
+    EXPECT_EQ(d.count, 0) << d.x0 << "," << d.y0 << " " << d.x1 << "," << d.y1;
 }
 
 // --- cars at the other places --------------------------------------------------------------

@@ -414,18 +414,20 @@ void copy_path(uint16_t path) {
     dg_ww(uint16_t(WALK_PATH + WALK_PATH_RECORDS * STEP_BYTES + 2), 0);
 }
 
-// Where the path leads without being walked: its records summed, as many
-// steps as the walk has at most.
+// Where the path leads without being walked: the driver's steps over its
+// records (with the end mark after them), as many as the walk has.
 void path_end(const walker& w, int16_t* x, int16_t* y) {
-    int32_t px = w.x, py = w.y, left = std::max<int16_t>(w.steps, 0);
-    for (uint16_t i = 0; i < WALK_PATH_RECORDS && left > 0; i++) {
-        const uint16_t rec = uint16_t(w.path + STEP_BYTES * i);
-        const int16_t n = dg_rsw(uint16_t(rec + STEP_COUNT));
-        if (n < 0) break;
-        const int32_t k = std::min<int32_t>(n, left);
-        px += k * int8_t(dg_rb(uint16_t(rec + STEP_DX)));
-        py += k * int8_t(dg_rb(uint16_t(rec + STEP_DY)));
-        left -= k;
+    int16_t count[WALK_PATH_RECORDS + 1];
+    for (uint16_t i = 0; i < WALK_PATH_RECORDS; i++) count[i] = dg_rsw(uint16_t(w.path + STEP_BYTES * i + STEP_COUNT));
+    count[WALK_PATH_RECORDS] = -1;
+    int32_t px = w.x, py = w.y;
+    unsigned at = 0;
+    for (int16_t i = 0; i < w.steps && count[at] >= 0; i++) {
+        if (--count[at] == 0) at++;
+        if (count[at] == -1) continue;
+        const uint16_t rec = uint16_t(w.path + STEP_BYTES * at);
+        px += int8_t(dg_rb(uint16_t(rec + STEP_DX)));
+        py += int8_t(dg_rb(uint16_t(rec + STEP_DY)));
     }
     *x = int16_t(std::clamp<int32_t>(px, -1000, 1000));
     *y = int16_t(std::clamp<int32_t>(py, -1000, 1000));

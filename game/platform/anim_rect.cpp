@@ -145,8 +145,13 @@ int16_t ega_anim_step(uint16_t anim) {
     rect4 gone;
     if (before.x0 <= before.x1 && rect_subtract_edge(now, before, &gone, along_x)) {
         const bm_info clean = bm_read(dg_rfar(uint16_t(anim + ANIM_CLEAN_BG)));
-        const int band_row = along_x ? gone.y0 - now.y0 : gone.y0;
-        const int band_col = along_x ? gone.x0 >> 3 : (gone.x0 - now.x0) >> 3;
+        // DIFFERS: the band's origin is taken from the sprite's place, not
+        // from its new rectangle, which is empty once the sprite has left
+        // the page: the last strip it uncovered at an edge came back from
+        // rows far outside the band and left a ghost there.
+        const int top = std::max<int>(y, 0), left = std::max<int>(x_align(x), 0);
+        const int band_row = along_x ? gone.y0 - top : gone.y0;
+        const int band_col = along_x ? gone.x0 >> 3 : (gone.x0 - left) >> 3;
         const uint32_t from = far_add(clean.data, band_row * int(clean.bpr) + band_col);
         const uint32_t to = far_add(pb.data, gone.y0 * SCREEN_ROW_BYTES + (gone.x0 >> 3));
         const int bytes = (gone.x1 - gone.x0 + 1 + 7) >> 3;
