@@ -53,6 +53,7 @@ void make_seeds() {
     lib_open_all(2, 2);
     hot_data_load();
     new_game();
+    mem_write(DGROUP_SEG, PLAYER_NAME, "Fuzz Seed", 10);
     if (!save_game_file(1)) abort();
     const uint16_t garage = car_new(9, 900, 0);
     for (int16_t model : {3, 17, 24}) car_new(model, int16_t(400 + model), 0);

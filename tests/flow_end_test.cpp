@@ -206,6 +206,9 @@ struct KingEnding : ::testing::Test {
             message_frame = shown_frame();
             msg_erase();
         };
+        // the start parked the garage in video memory, which the test start
+        // cleared: forgotten, it is read from its archive again
+        pic_free(GARAGE_PIC);
         // the last screen of the race the ending starts over
         dg_ww(LOCATION, 2);
         screen_fill_rect(0, 0, 320, 200, 8);
@@ -228,12 +231,12 @@ std::vector<uint32_t> bands(const std::vector<std::vector<uint32_t>>& frames, in
 TEST_F(KingEnding, KeyFramesGolden) {
     start();
     ending_king();
-    ASSERT_EQ(key_order, (std::vector<int16_t>{ENDING_CARD, ENDING_GARAGE, ENDING_CAR_IN, ENDING_FIRST_DONE,
-                                               ENDING_SECOND_DONE, ENDING_LAST}));
+    ASSERT_EQ(key_order, (std::vector<int16_t>{ENDING_CARD, ENDING_GARAGE, ENDING_CAR_IN, ENDING_CROWN_UP,
+                                               ENDING_FIRST_DONE, ENDING_SECOND_DONE, ENDING_LAST}));
     ASSERT_FALSE(message_frame.empty());
     EXPECT_EQ(messages, std::vector<int16_t>{MSG_KING_BEATEN});
-    // the card over the race, the garage, the king arrived, his farewell,
-    // the fireworks, the crown left behind, and the message
+    // the card over the race, the garage, the king arrived, his crown held
+    // up, his farewell, the fireworks, the crown left behind, the message
     std::vector<std::vector<uint32_t>> all = keys;
     all.push_back(message_frame);
     EXPECT_GOLDEN("ending_key_frames", bands(all, 0, 200).data(), 320, 200 * int(all.size()));

@@ -29,10 +29,11 @@ namespace {
 // and Enter to the garage; Esc opens the garage's menu.
 const std::string START_ANN = "3:1c,6:1c,9:1c,13:1e,13.5:31,14:31,16:1c,20:1c,24:01";
 const std::string START_BOB = "3:1c,6:1c,9:1c,13:30,13.5:18,14:30,16:1c,20:1c,24:01";
-// S: the save screen. Slot 3's row is clicked (its empty line clears the
-// name), the name field clicked and "ANN" typed, Enter saves; Esc, Q quits.
+// S: the save screen (the list from slot 1, the first empty one). Slot 3's
+// row is clicked, the name field clicked, the player's name rubbed out and
+// "ACE" typed; Enter saves; Esc, Q quits.
 const std::string SAVE_IN_3 =
-    ",26:1f,28:c100.65,30:c110.178,31:1e,31.3:31,31.6:31,32:1c,34:1c,38:01,40:10";
+    ",26:1f,28:c100.65,30:c110.178,30.4:0e,30.6:0e,30.8:0e,31:1e,31.3:2e,31.6:12,32:1c,34:1c,38:01,40:10";
 // L: the load screen. The second readable save (slot 3) is clicked and
 // loaded with Enter; Esc, Q quits.
 const std::string LOAD_SECOND = ",26:26,28:c100.55,30:1c,34:01,36:10";
@@ -94,15 +95,15 @@ TEST(TqportSave, ANewGameSavedInSlot3LoadsBackByteForByte) {
     const std::vector<uint8_t> file = read_all(folder.file("DURIRO3.SAV"));
     ASSERT_GE(file.size(), size_t(PLAYER_BLOCK_BYTES)) << "slot 3 was not saved";
     ASSERT_EQ(saved.dgroup.size(), 0x10000u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(file.data()), "ANN");
+    EXPECT_STREQ(reinterpret_cast<const char*>(file.data()), "ACE");
     // only slot 3, and no temporary file left behind
     for (int n = 1; n <= SAVE_SLOTS; n++)
         EXPECT_EQ(std::filesystem::exists(folder.file("DURIRO" + std::to_string(n) + ".SAV")), n == 3) << n;
     EXPECT_FALSE(std::filesystem::exists(folder.file("DURIRO3.SAV.new")));
 
-    // two more players' saves beside it, for the list
-    save_renamed(file, folder.file("DURIRO1.SAV"), "Maggie Kerr");
-    save_renamed(file, folder.file("DURIRO7.SAV"), "Dusty Vance");
+    // two more players' saves beside it: slot 3 is the second in the list
+    save_renamed(file, folder.file("DURIRO2.SAV"), "Maggie Kerr");
+    save_renamed(file, folder.file("DURIRO5.SAV"), "Dusty Vance");
 
     const test::tqport_run loaded = run(folder, "2024", START_BOB + LOAD_SECOND, "600");
     ASSERT_EQ(loaded.status, 0) << loaded.err;
@@ -110,7 +111,7 @@ TEST(TqportSave, ANewGameSavedInSlot3LoadsBackByteForByte) {
     ASSERT_EQ(loaded.dgroup.size(), 0x10000u);
     const std::vector<uint8_t>& a = saved.dgroup;
     const std::vector<uint8_t>& b = loaded.dgroup;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[PLAYER_NAME])), "ANN") << "the game was not loaded";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[PLAYER_NAME])), "ACE") << "the game was not loaded";
     // the regions the save holds: the player block, the race record, the
     // opponents, the time added, the course
     EXPECT_EQ(region(b, PLAYER_BLOCK, PLAYER_BLOCK_BYTES), region(a, PLAYER_BLOCK, PLAYER_BLOCK_BYTES));
@@ -125,9 +126,9 @@ TEST(TqportSave, ANewGameSavedInSlot3LoadsBackByteForByte) {
     EXPECT_EQ((played_b + dword(b, TIME_OFFSET)) / 6552, (played_at_save + dword(a, TIME_OFFSET)) / 6552);
 }
 
-// The two screens with three saved games in slots 1, 3 and 7: the save
-// screen with slot 3 chosen and the name typed, the load screen with the
-// second save chosen.
+// The two screens with three saved games in slots 2, 3 and 5: the save
+// screen as it opens (slot 1, the first empty one, chosen), the load
+// screen with the second save chosen.
 TEST(TqportSave, SaveAndLoadScreensGolden) {
     test::temp_dir folder;
     copy_demo_folder(folder);
@@ -135,15 +136,15 @@ TEST(TqportSave, SaveAndLoadScreensGolden) {
     ASSERT_EQ(first.status, 0) << first.err;
     const std::vector<uint8_t> file = read_all(folder.file("DURIRO3.SAV"));
     ASSERT_FALSE(file.empty());
-    save_renamed(file, folder.file("DURIRO1.SAV"), "Maggie Kerr");
-    save_renamed(file, folder.file("DURIRO7.SAV"), "Dusty Vance");
+    save_renamed(file, folder.file("DURIRO2.SAV"), "Maggie Kerr");
+    save_renamed(file, folder.file("DURIRO5.SAV"), "Dusty Vance");
     save_renamed(file, folder.file("DURIRO3.SAV"), "Rusty Dee");
     const struct {
         const char* seed;
         std::string keys;
         const char* seconds;
         const char* golden;
-    } stops[] = {{"1989", START_ANN + SAVE_IN_3, "33", "save_screen"},
+    } stops[] = {{"1989", START_ANN + SAVE_IN_3, "27", "save_screen"},
                  {"2024", START_BOB + LOAD_SECOND, "29", "load_screen"}};
     for (const auto& s : stops) {
         const test::tqport_run r = run(folder, s.seed, s.keys, s.seconds);

@@ -55,7 +55,7 @@ void draw_king(canvas& c, int x0, int pose) {
     const int head_y = pose == 1 ? 16 : 12;
     const int dx = pose == 1 ? 3 : 0;
     // the cape and the suit
-    c.triangle(x0 + 2, 39, x0 + 12, 18, x0 + 22, 39, RED);
+    c.triangle(x0 + 2, 39, x0 + 12, 18, x0 + 22, 39, MAGENTA);
     c.rect(x0 + 8, 22, 8, 18, WHITE);
     c.rect(x0 + 8, 30, 8, 2, YELLOW);  // the belt
     // the face and the beard

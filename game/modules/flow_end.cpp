@@ -288,7 +288,10 @@ uint32_t first_animation(uint32_t g) {
         if (k > FRAME_LAST_SHOWN) break;  // the last frame waits for the end
         wait_vretraces(FRAME_RETRACES);
         to_page(v, view_page(), KING_SCENE_X, KING_SCENE_Y);
-        if (k == FRAME_LONG_PAUSE) wait_vretraces(FRAME_12_EXTRA);
+        if (k == FRAME_LONG_PAUSE) {
+            key_frame(ENDING_CROWN_UP);
+            wait_vretraces(FRAME_12_EXTRA);
+        }
         if (k == FRAME_LAST_SHOWN) to_page(v, draw_page(), KING_SCENE_X, KING_SCENE_Y);
     }
     key_frame(ENDING_FIRST_DONE);

@@ -35,7 +35,8 @@ constexpr int16_t KING_SCENE_X = 120, KING_SCENE_Y = 69, KING_SCENE_W = 80, KING
 constexpr uint16_t MSG_KING_BEATEN = 6204;
 // the key frames the ending reports to ending_observer
 enum ending_key : int16_t {
-    ENDING_CARD = 0, ENDING_GARAGE, ENDING_CAR_IN, ENDING_FIRST_DONE, ENDING_SECOND_DONE, ENDING_LAST
+    ENDING_CARD = 0, ENDING_GARAGE, ENDING_CAR_IN, ENDING_CROWN_UP, ENDING_FIRST_DONE, ENDING_SECOND_DONE,
+    ENDING_LAST
 };
 constexpr uint16_t HALL_SCORE_FIELD = 16;  // the score's text in an entry
 constexpr int HALL_SCORE_CHARS = 6;        // the text's room before its terminator
