@@ -52,6 +52,7 @@ void load_and_save() {
 void make_seeds() {
     lib_open_all(2, 2);
     hot_data_load();
+    rnd_seed_from(1989);  // the start-up seeds the numbers the racers are drawn with
     new_game();
     mem_write(DGROUP_SEG, PLAYER_NAME, "Fuzz Seed", 10);
     if (!save_game_file(1)) abort();

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the parsers of the player's files and inputs with libFuzzer: the
 # program loader, the picture archives, the picture decoder, HOT_DATA, the
-# hall-of-fame file and the --keys / TQ_KEYS texts. Builds the targets with
-# clang in build-fuzz (AddressSanitizer and UndefinedBehaviorSanitizer),
-# makes seed inputs from a fresh demo folder, then runs each target for the
-# given time.
+# hall-of-fame file, the --keys / TQ_KEYS texts and the saved games. Builds
+# the targets with clang in build-fuzz (AddressSanitizer and
+# UndefinedBehaviorSanitizer), makes seed inputs from a fresh demo folder,
+# then runs each target for the given time.
 #   scripts/fuzz.sh            30 seconds a target
 #   scripts/fuzz.sh 600        ten minutes a target
 #   scripts/fuzz.sh 60 keys    one target
