@@ -48,7 +48,8 @@ uint16_t catch_message(uint16_t) {
 }
 
 void remove_folder() {
-    for (const char* name : {"LIB1", "LIB2", "HOT_DATA", "TQHALL", "TQHALL.new"})
+    for (const char* name : {"LIB1", "LIB2", "HOT_DATA", "TQHALL", "TQHALL.new", "DURIRO1.SAV", "DURIRO2.SAV",
+                             "DURIRO3.SAV", "DURIRO2.SAV.new"})
         unlink((folder + "/" + name).c_str());
     rmdir(folder.c_str());
 }
@@ -118,6 +119,8 @@ void put_game_file(const char* name, const uint8_t* data, size_t size) {
     replaced = name;
     write_file(name, data, size);
 }
+
+std::string game_file_path(const char* name) { return folder + "/" + name; }
 
 bool run_catching(void (*fn)()) {
     std::jmp_buf here;

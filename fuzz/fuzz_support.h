@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace fuzz {
 
@@ -17,6 +18,8 @@ void machine_start();
 void machine_restore();
 // Replaces a file of the game folder with the fuzzer's bytes.
 void put_game_file(const char* name, const uint8_t* data, size_t size);
+// The path of a file of the game folder.
+std::string game_file_path(const char* name);
 // Runs fn; false when the game showed a message it would exit after (the
 // sound outcome for a damaged file), true when fn returned.
 bool run_catching(void (*fn)());

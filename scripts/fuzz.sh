@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the parsers of the player's files and inputs with libFuzzer: the
 # program loader, the picture archives, the picture decoder, HOT_DATA, the
-# hall-of-fame file and the --keys / TQ_KEYS texts. Builds the targets with
-# clang in build-fuzz (AddressSanitizer and UndefinedBehaviorSanitizer),
-# makes seed inputs from a fresh demo folder, then runs each target for the
-# given time.
+# hall-of-fame file, the --keys / TQ_KEYS texts and the saved games. Builds
+# the targets with clang in build-fuzz (AddressSanitizer and
+# UndefinedBehaviorSanitizer), makes seed inputs from a fresh demo folder,
+# then runs each target for the given time.
 #   scripts/fuzz.sh            30 seconds a target
 #   scripts/fuzz.sh 600        ten minutes a target
 #   scripts/fuzz.sh 60 keys    one target
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(loader lib pic_unpack hot_data hall keys)
+[ ${#targets[@]} -eq 0 ] && targets=(loader lib pic_unpack hot_data hall keys save)
 out=build-fuzz
 
 if [ ! -f $out/build.ninja ]; then
@@ -28,7 +28,7 @@ cmake --build $out -j "$(nproc)" --target tq-make-demo $(printf 'fuzz_%s ' "${ta
 # --- seed inputs from the demo folder ---------------------------------------
 seeds=$out/fuzz-seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{loader,lib,pic_unpack,hot_data,hall,keys}
+mkdir -p "$seeds"/{loader,lib,pic_unpack,hot_data,hall,keys,save}
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
 $out/tools/tq-make-demo "$demo" > /dev/null
@@ -55,6 +55,11 @@ entry() {  # name value
 # keys: the bindings, a newline, then a script
 printf 'gas=0x48,brake=0x50,steer_left=0x4b,steer_right=0x4d\n1:1c,2.5:c120.80,4:39' > "$seeds/keys/readme"
 printf 'shift=0x11d,gear_up=30,sound=017\n0:1d+2e,0.1:e048p,0.2:e048r,0.3:lp,0.4:lr,0.5:m10.20,1:C5.5,1.5:r' > "$seeds/keys/all_actions"
+
+# saved games: made and saved by the game's own code on the demo folder
+if [[ " ${targets[*]} " == *" save "* ]]; then
+  TQ_FUZZ_SAVE_SEEDS="$seeds/save" "$out/fuzz/fuzz_save"
+fi
 
 # --- the runs ---------------------------------------------------------------
 failed=()

@@ -14,6 +14,9 @@
 #include "modules/flow_end.h"
 #include "modules/flow_save.h"
 #include "modules/race_bob.h"
+#include "modules/garage_draw.h"
+#include "modules/ui_msg.h"
+#include "platform/screen.h"
 #include "modules/garage_data.h"
 #include "pic_support.h"
 #include "platform/gfx.h"
@@ -172,6 +175,110 @@ TEST_F(EndScreens, TheGameOverMenu) {
     EXPECT_EQ(game_over_menu(), GAME_OVER_QUIT);
     ASSERT_FALSE(captured.empty());
     EXPECT_GOLDEN("game_over_menu", captured.data(), 320, 200);
+}
+
+}  // namespace
+
+// --- the king's ending --------------------------------------------------------------------
+
+namespace {
+
+struct KingEnding : ::testing::Test {
+    static inline std::vector<std::vector<uint32_t>> keys;
+    static inline std::vector<int16_t> key_order;
+    static inline std::vector<uint32_t> message_frame;
+    static inline std::vector<int16_t> messages;
+    static void start(void (*patch)() = nullptr) {
+        test::graphics_start(patch);
+        end_ui_defaults();
+        keys.clear();
+        key_order.clear();
+        message_frame.clear();
+        messages.clear();
+        ending_observer = [](int16_t k) {
+            key_order.push_back(k);
+            keys.push_back(shown_frame());
+        };
+        // the message as it stands on the screen, then erased
+        end_ui.msg_box = [](int16_t m) {
+            messages.push_back(m);
+            msg_draw(m);
+            message_frame = shown_frame();
+            msg_erase();
+        };
+        // the start parked the garage in video memory, which the test start
+        // cleared: forgotten, it is read from its archive again
+        pic_free(GARAGE_PIC);
+        // the last screen of the race the ending starts over
+        dg_ww(LOCATION, 2);
+        screen_fill_rect(0, 0, 320, 200, 8);
+        drv_copy_page(draw_page(), view_page());
+    }
+    void TearDown() override {
+        ending_observer = nullptr;
+        end_ui_defaults();
+        test::graphics_stop();
+    }
+};
+
+// A sheet of 320-wide bands of frames: rows [y, y + h) of each.
+std::vector<uint32_t> bands(const std::vector<std::vector<uint32_t>>& frames, int y, int h) {
+    std::vector<uint32_t> s;
+    for (const auto& f : frames) s.insert(s.end(), f.begin() + 320 * y, f.begin() + 320 * (y + h));
+    return s;
+}
+
+TEST_F(KingEnding, KeyFramesGolden) {
+    start();
+    ending_king();
+    ASSERT_EQ(key_order, (std::vector<int16_t>{ENDING_CARD, ENDING_GARAGE, ENDING_CAR_IN, ENDING_CROWN_UP,
+                                               ENDING_FIRST_DONE, ENDING_SECOND_DONE, ENDING_LAST}));
+    ASSERT_FALSE(message_frame.empty());
+    EXPECT_EQ(messages, std::vector<int16_t>{MSG_KING_BEATEN});
+    // the card over the race, the garage, the king arrived, his crown held
+    // up, his farewell, the fireworks, the crown left behind, the message
+    std::vector<std::vector<uint32_t>> all = keys;
+    all.push_back(message_frame);
+    EXPECT_GOLDEN("ending_key_frames", bands(all, 0, 200).data(), 320, 200 * int(all.size()));
+    // the window over the car: the cup and the crown stand in it at the end
+    EXPECT_NE(bands({keys[ENDING_LAST]}, KING_SCENE_Y, KING_SCENE_H),
+              bands({keys[ENDING_CAR_IN]}, KING_SCENE_Y, KING_SCENE_H));
+}
+
+TEST_F(KingEnding, LeavesTheKingDefeatedAndThePicturesToBeParkedAgain) {
+    start();
+    ending_king();
+    const uint16_t king = opp_record(OPP_KING);
+    EXPECT_EQ(dg_rw(uint16_t(king + OPP_PORTRAIT)), KING_PORTRAIT_AFTER);
+    EXPECT_EQ(dg_rw(SHOWN_DRIVER), KING_DRIVING_PIC) << "he drove in with his crown on";
+    EXPECT_EQ(dg_rsw(LOCATION), 1);
+    EXPECT_EQ(dg_rw(DOUBLE_BUFFERED), 0);
+    EXPECT_EQ(dg_rw(PICTURES_UNPARKED), 1);
+    // the game-over menu parks the list again
+    end_ui.ui_menu = [](int16_t) -> int16_t { return -1; };
+    EXPECT_EQ(game_over_menu(), -1);
+    EXPECT_EQ(dg_rw(PICTURES_UNPARKED), 0);
+}
+
+// Tables of a damaged program image: every record byte 0xFF, picture
+// lists naming pictures that do not exist, a tyre grade past the table.
+void hostile_ending_tables() {
+    mem_fill(DGROUP_SEG, KING_FRAME_FIRST, 0xFF, uint16_t(KING_PIC_LIST_A - KING_FRAME_FIRST));
+    dg_ww(KING_PIC_LIST_A, 0x7FFF);
+    dg_ww(uint16_t(KING_PIC_LIST_A + 2), 0xFFFF);
+    dg_ww(uint16_t(KING_PIC_LIST_A + 4), 0);
+    dg_ww(KING_PIC_LIST_B, 0x8000);
+    dg_ww(uint16_t(KING_PIC_LIST_B + 2), 0);
+}
+
+TEST_F(KingEnding, DamagedTablesStayInsideTheImage) {
+    start(hostile_ending_tables);
+    // the king's model with a tyre grade past the tyre picture table
+    const uint16_t config = uint16_t(model_record(dg_rsw(uint16_t(opp_record(OPP_KING) + OPP_MODEL))) + MODEL_CONFIG);
+    dg_ww(config, uint16_t(dg_rw(config) | 0x30));
+    ending_king();
+    EXPECT_EQ(key_order.back(), ENDING_LAST);
+    EXPECT_EQ(messages, std::vector<int16_t>{MSG_KING_BEATEN});
 }
 
 }  // namespace

@@ -448,6 +448,7 @@ TEST(DemoPictures, EachNumberIsDrawnByOneScreenAtMost) {
         {"calendar", demo::draw_calendar_picture}, {"ui", demo::draw_ui_picture},
         {"cars", demo::draw_car_picture},         {"road", demo::draw_road_picture},
         {"walkers", demo::draw_walker_picture},
+        {"ending", demo::draw_ending_picture},
     };
     int drawn = 0;
     for (int16_t n = 0; n < 1400; n++) {

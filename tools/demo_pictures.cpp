@@ -29,11 +29,12 @@ const picture_size SIZES[] = {
     {2, 24, 64, 1},     // pointer shapes: four of 16 rows
     {3, 240, 100, 0},   // title badge, shown at (40, 40)
     {4, 320, 200, 0},   // second title screen
-    {5, 320, 200, 0},   // ending background
-    {6, 64, 40, 1},     // ending sprites
-    {7, 64, 40, 1},
-    {8, 48, 32, 1},
-    {9, 96, 64, 2},     // ending shadow, drawn mask only at (8, 20)
+    {5, 320, 200, 0},   // the hall of fame's board
+    {6, 128, 40, 1},    // the king's farewell: four poses, the crown, the cup
+    {7, 96, 36, 1},     // fireworks in three sizes
+    {8, 16, 12, 1},     // a small crown
+    {9, 304, 150, 1},   // the card over the last race, at (8, 20)
+    {1217, 24, 18, 1},  // the king at the wheel
     // the drive: road page, overlays, start lights, dashboard
     {1005, 320, 100, 0},
     {1006, 64, 32, 1},
@@ -142,7 +143,8 @@ demo_picture demo_picture_by_number(int16_t n) {
     canvas c(s.width, s.height);
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
         !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_car_picture(n, c) &&
-        !draw_ui_picture(n, c) && !draw_road_picture(n, c) && !draw_walker_picture(n, c))
+        !draw_ui_picture(n, c) && !draw_road_picture(n, c) && !draw_walker_picture(n, c) &&
+        !draw_ending_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }

@@ -231,7 +231,7 @@ const message MESSAGES[] = {
     {DEMO_MSG_OFFER, 2, {"That's too much for me.", "How about", "                              ", "Deal?"}},
     {5934, 1, {"The tank is nearly empty.", "Fill up at the gas station."}},
     {6143, 1, {"You are broke!", "The summer ends here."}},
-    {6204, 1, {"The summer is over.", "See you next year!"}},
+    {6204, 1, {"You beat the king!", "The crown is yours."}},
     {6247, 3, {"Same car!"}},
     {6261, 1, {"Take the old gearbox", "out first."}},
     {6390, 2, {"Click the things in the", "garage to work on your", "car, or the door to", "drive into town."}},

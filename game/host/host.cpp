@@ -12,6 +12,7 @@
 
 #include "host/host_internal.h"
 #include "host/keymap.h"
+#include "host/mem.h"
 
 namespace {
 
@@ -110,6 +111,17 @@ void snapshot_if_due() {
     }
 }
 
+// With snapshots on, the game's data segment as the run leaves it, beside
+// the pictures: what a scripted session did to the game's records can be
+// compared byte for byte (a saved game loaded in another run, say).
+void snapshot_data_segment() {
+    if (!snap.env_read) snapshot_config(SDL_getenv("TQ_SNAPSHOT_DIR"), SDL_getenv("TQ_SNAPSHOT_MS"));
+    if (!snap.dir || !SDL_CreateDirectory(snap.dir)) return;
+    char path[SNAPSHOT_PATH_MAX];
+    SDL_snprintf(path, sizeof path, "%s/dgroup.bin", snap.dir);
+    if (!SDL_SaveFile(path, mem + DGROUP_LINEAR, 0x10000)) fprintf(stderr, "%s not written: %s\n", path, SDL_GetError());
+}
+
 void input_event(const SDL_Event& e);
 
 void deliver_key(SDL_Scancode sc, bool down) {
@@ -169,6 +181,7 @@ void host_exit_setting(int status, const char* text) {
 const char* host_env(const char* name) { return SDL_getenv_unsafe(name); }
 
 void host_shutdown() {
+    if (sdl_started) snapshot_data_segment();
     host_gamepad_close();
     // The dump is completed first: every exit path (the window closing, a
     // quit signal, platform_exit, host_fatal) comes through here.

@@ -21,6 +21,23 @@ constexpr uint16_t PICTURES_UNPARKED = 0x4F4C;
 constexpr uint16_t KING_PIC_LIST_A = 0x5318, KING_PIC_LIST_B = 0x5328;
 constexpr uint16_t KING_FRAME_FIRST = 0x526A, KING_FRAMES = 0x5270, KING_MOVES = 0x52E2;
 constexpr int KING_FRAME_COUNT = 19, KING_MOVE_COUNT = 9;
+// A frame record: bytes source x, source y, width, height, destination x +
+// 80, on a 6-byte stride; a move record: the same with destination x and y.
+constexpr uint16_t KING_RECORD_BYTES = 6;
+constexpr uint16_t KR_SX = 0, KR_SY = 1, KR_W = 2, KR_H = 3, KR_DX = 4, KR_DY = 5;
+// the ending's pictures: the card over the last screen, the first and the
+// second animation's sprite sheets, the king at the wheel and his portrait after
+constexpr int16_t PIC_ENDING_CARD = 9, PIC_KING_FRAMES = 6, PIC_KING_MOVES = 7;
+constexpr int16_t KING_DRIVING_PIC = 1217, KING_PORTRAIT_AFTER = 1244;
+constexpr int16_t ENDING_CARD_X = 8, ENDING_CARD_Y = 20;
+// the window of the first animation, over the garage car
+constexpr int16_t KING_SCENE_X = 120, KING_SCENE_Y = 69, KING_SCENE_W = 80, KING_SCENE_H = 44;
+constexpr uint16_t MSG_KING_BEATEN = 6204;
+// the key frames the ending reports to ending_observer
+enum ending_key : int16_t {
+    ENDING_CARD = 0, ENDING_GARAGE, ENDING_CAR_IN, ENDING_CROWN_UP, ENDING_FIRST_DONE, ENDING_SECOND_DONE,
+    ENDING_LAST
+};
 constexpr uint16_t HALL_SCORE_FIELD = 16;  // the score's text in an entry
 constexpr int HALL_SCORE_CHARS = 6;        // the text's room before its terminator
 constexpr uint8_t END_KING_BEATEN = 0x02;
@@ -45,16 +62,25 @@ int16_t hall_score_x(int16_t score);
 void hall_of_fame_screen(bool entered);
 // The menu after a game: dialog 41's result (4 quits).
 int16_t game_over_menu();
+// The king's ending in the garage: the card, the garage revealed, the
+// king's car driving in, the two animations and message 6204. The drive-in
+// calls it after the player beat the king in a road race; the hall of fame
+// follows at the game's end.
+void ending_king();
+// Test seam: called at each key frame of the ending (ending_key).
+extern void (*ending_observer)(int16_t key);
 
 // The calls this module makes into the toolkit and the calendar; a struct
 // so tests can script the player and the clock:
 //  - ui_menu, text_input (x, y, buffer, at most): the toolkit's
 //  - day_index, clock_hours: the calendar's day_index and clock_hm's hours
+//  - msg_box: the toolkit's timed message
 struct end_calls {
     int16_t (*ui_menu)(int16_t dialog);
     void (*text_input)(int16_t x, int16_t y, uint16_t buffer, int16_t max_chars);
     int16_t (*day_index)();
     int16_t (*clock_hours)();
+    void (*msg_box)(int16_t m);
 };
 extern end_calls end_ui;
 // Puts the real calls back.

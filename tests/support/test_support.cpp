@@ -162,6 +162,8 @@ tqport_run run_tqport(const std::vector<std::string>& env, const std::vector<std
         if (!f) break;
         r.snapshots.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
+    std::ifstream dg(shots.file("dgroup.bin"), std::ios::binary);
+    if (dg) r.dgroup.assign(std::istreambuf_iterator<char>(dg), std::istreambuf_iterator<char>());
     return r;
 }
 
