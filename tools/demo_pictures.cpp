@@ -4,6 +4,7 @@
 #include "demo_pictures.h"
 
 #include "demo_hot.h"
+#include "demo_opponents.h"
 #include "demo_cars.h"
 #include "demo_road.h"
 #include "lib_archive.h"
@@ -85,6 +86,8 @@ picture_size size_of(int16_t n) {
         if (m.number == n) return {n, m.width, m.height, 1};
     picture_size car{n, 0, 0, 0};
     if (car_picture_size(n, &car.width, &car.height, &car.mask_mode)) return car;
+    picture_size face = {n, 0, 0, 0};
+    if (opponent_picture_size(n, &face.width, &face.height, &face.mask_mode)) return face;
     picture_size road = {n, 0, 0, 0};
     if (road_picture_size(n, &road.width, &road.height, &road.mask_mode)) return road;
     for (const picture_size& s : SIZES)
@@ -139,7 +142,8 @@ demo_picture demo_picture_by_number(int16_t n) {
     canvas c(s.width, s.height);
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
         !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_car_picture(n, c) &&
-        !draw_ui_picture(n, c) && !draw_road_picture(n, c))
+        !draw_ui_picture(n, c) && !draw_road_picture(n, c) &&
+        !draw_opponent_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }
@@ -217,6 +221,7 @@ std::vector<hot_block> demo_hot_blocks() {
         {0x8DF0, demo_mod_block()},    // body modifications
     };
     add_car_hot_blocks(b);
+    add_opponent_hot_blocks(b);
     while (b.size() < HOT_BLOCKS) b.push_back({0x6C22, {}});
     return b;
 }

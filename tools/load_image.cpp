@@ -11,6 +11,7 @@
 #include "demo_race.h"
 #include "demo_road.h"
 #include "demo_input.h"
+#include "demo_opponents.h"
 #include "demo_platform.h"
 #include "demo_save.h"
 #include "demo_screen_pointer.h"
@@ -126,6 +127,7 @@ load_image demo_image() {
         {"road", put_road_tables},
         {"shop", put_shop_tables},
         {"flow", put_flow_tables},
+        {"opponents", put_opponent_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);
