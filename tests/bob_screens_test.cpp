@@ -14,11 +14,13 @@
 #include "host/host.h"
 #include "host/mem.h"
 #include "modules/garage_data.h"
+#include "modules/garage_draw.h"
 #include "modules/race_bob.h"
 #include "modules/race_phys.h"
 #include "modules/race_results.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
+#include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
@@ -106,8 +108,8 @@ struct stake_click {
     int16_t kind, amount;
 };
 const stake_click STAKE_CLICKS[] = {
-    {"c92.69", STAKE_NONE, 0}, {"c160.69", STAKE_10, 10},   {"c228.69", STAKE_50, 50},
-    {"c92.91", STAKE_25, 25},  {"c160.91", STAKE_100, 100}, {"c228.91", STAKE_CARS, 0},
+    {"c90.69", STAKE_NONE, 0}, {"c160.69", STAKE_10, 10},   {"c230.69", STAKE_50, 50},
+    {"c90.91", STAKE_25, 25},  {"c160.91", STAKE_100, 100}, {"c230.91", STAKE_CARS, 0},
 };
 
 TEST_F(BobScreens, EachStakeButtonAgreesItsStakeAndRunsTheRace) {
@@ -152,7 +154,7 @@ TEST_F(BobScreens, RefusedTwiceTheChallengeEnds) {
     opponent_load(RACER);
     dg_ww(STAKE_KIND, 0xEEEE);
     // each refusal stays up until its time runs out (150 ticks, about 2 s)
-    script({{0.3, "20"}, {0.9, "c160.69"}, {4.0, "c228.91"}});
+    script({{0.3, "20"}, {0.9, "c160.69"}, {4.0, "c230.91"}});
     EXPECT_EQ(challenge(false), 0);
     EXPECT_EQ(races_run, 0);
     EXPECT_EQ(dg_rsw(STAKE_KIND), int16_t(0xEEEE));  // nothing agreed

@@ -10,6 +10,7 @@
 #include "modules/race_results.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
+#include "platform/gfx.h"
 #include "platform/kbd.h"
 
 namespace demo {
@@ -130,9 +131,11 @@ void draw_face(canvas& c, const face& f) {
 }
 
 // --- dialogs --------------------------------------------------------------------------------
-// The colour schemes are the toolkit's (tools/demo_ui.cpp): 2 a grey
-// panel, 3 a blue button.
-constexpr int16_t S_PANEL = 2, S_BUTTON = 3;
+// The buttons take the toolkit's scheme 3 (tools/demo_ui.cpp); the panels
+// have their own: the drive-in's paint palette takes over colours 6 and 7,
+// so a town panel is light cyan.
+constexpr int16_t S_PANEL = 9, S_BUTTON = 3;
+constexpr uint8_t TOWN_PANEL[5] = {BLACK, LCYAN, LCYAN, BLACK, 1};
 // where this area's dialog texts and key lists go
 constexpr uint16_t TEXTS_FROM = 0x2700, TEXTS_END = 0x2800;
 
@@ -151,8 +154,8 @@ struct dialog {
 };
 
 constexpr uint8_t K_ESC = 0x01, K_ENTER = 0x1C, K_D = 0x20, K_R = 0x13, K_S = 0x1F, K_N = 0x31;
-constexpr int16_t BTN_W = 60, BTN_H = 14;
-constexpr int16_t COL[3] = {62, 130, 198};
+constexpr int16_t BTN_W = 64, BTN_H = 14;
+constexpr int16_t COL[3] = {58, 128, 198};
 constexpr int16_t ROW1 = 62, ROW2 = 84;
 
 const dialog DIALOGS[] = {
@@ -177,7 +180,7 @@ const dialog DIALOGS[] = {
       {311, UK_BUTTON, S_BUTTON, "Back out", 0, STAKE_BACK_OUT, COL[1], 108, COL[1] + BTN_W, 122, 312},
       {312, UK_BUTTON, S_BUTTON, "$50", 0, 3, COL[2], ROW1, COL[2] + BTN_W, ROW1 + BTN_H, 313},
       {313, UK_BUTTON, S_BUTTON, "Pink slips", 0, 9, COL[2], ROW2, COL[2] + BTN_W, ROW2 + BTN_H, 0},
-      {314, UK_BOX, S_PANEL, "What's the bet?", 0, 0, 52, 44, 268, 130, 307}},
+      {314, UK_BOX, S_PANEL, "What's the bet?", 0, 0, 48, 44, 272, 130, 307}},
      {{K_ESC, STAKE_BACK_OUT}}},
 
     // 25 and 26: the body shop's bill, the amount written into the label
@@ -430,6 +433,7 @@ std::string check_opponent_tables() {
 }
 
 void put_opponent_tables(load_image& img) {
+    put_bytes(img, uint16_t(DRIVER_COLOURS + SCHEME_BYTES * S_PANEL), TOWN_PANEL, sizeof TOWN_PANEL);
     // dialogs: texts and key lists from TEXTS_FROM, shared texts once
     uint16_t at = TEXTS_FROM;
     std::map<std::string, uint16_t> placed;

@@ -4,7 +4,7 @@
 // the king's answers, refusals and acceptances, wins and losses, crashes,
 // breakdowns and the police ticket's texts.
 //
-// Places this area owns: UI records 300-331, the texts and key lists of
+// Places this area owns: colour scheme 9, UI records 300-331, the texts and key lists of
 // its dialogs in DGROUP:0x2700-0x27FF, the messages it names, and the
 // tables at DGROUP:0x51F2-0x521D, 0x53C8-0x53E5, 0x53E8-0x54B1 and the
 // pay-button words at 0x57D1/0x57D3.

@@ -41,8 +41,12 @@ void with_far_text(const char* text, F&& use) {
 void message(uint16_t m) { msg_box(int16_t(m)); }
 
 void status_text(const char* text, int16_t x) {
-    // the name line replaces whatever the line held right of the money
+    if (*text == 0) return;  // nothing to add
+    // The name line replaces whatever the line held right of the money: an
+    // empty print there with the clear flag set wipes the room first (and
+    // leaves the flag at the empty text's 0).
     dg_ww(STATUS_CLEAR, 1);
+    with_far_text("", [&](uint32_t t) { status_print(int16_t(dg_rsw(MONEY_END_X) + 1), t, 0); });
     with_far_text(text, [&](uint32_t t) { status_print(x, t, 0); });
 }
 
