@@ -2,6 +2,8 @@
 // relocation, and every message the loader can give.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 
 #include "exepack.h"
@@ -132,10 +134,12 @@ TEST(Loader, PlainFileWithARelocationTableCutByTheEndOfTheFile) {
     set_word(file, file.size() - 4, 0x0000);
     set_word(file, file.size() - 2, 0x0400);
     for (size_t at = header + 0x300; at < header + 0x402; at++) file[at] = 0x11;
-    // the table is the image's own bytes: no whole entry of them may name
-    // 0x400 as well, or the check below could not tell
+    // the table is the image's own bytes: no whole entry of them may touch
+    // the word at 0x400 as well (name 0x3FF, 0x400 or 0x401), or the check
+    // below could not tell
     for (size_t at = table; at + 4 <= file.size() - 6; at += 4)
-        if ((file[at] | file[at + 1] << 8) + (file[at + 2] | file[at + 3] << 8) * 16 == 0x400) file[at] ^= 1;
+        while (std::abs((file[at] | file[at + 1] << 8) + (file[at + 2] | file[at + 3] << 8) * 16 - 0x400) <= 1)
+            file[at] = uint8_t(file[at] + 4);
     // what the entries that fit name, read straight from the file
     load_image want;
     want.bytes.assign(file.begin() + header, file.end());

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "demo_cars.h"
+#include "demo_opponents.h"
 #include "demo_pictures.h"
 #include "demo_road.h"
 #include "demo_walkers.h"
@@ -449,6 +450,7 @@ TEST(DemoPictures, EachNumberIsDrawnByOneScreenAtMost) {
         {"cars", demo::draw_car_picture},         {"road", demo::draw_road_picture},
         {"walkers", demo::draw_walker_picture},
         {"ending", demo::draw_ending_picture},
+        {"opponents", demo::draw_opponent_picture},
     };
     int drawn = 0;
     for (int16_t n = 0; n < 1400; n++) {

@@ -1,5 +1,6 @@
 // The demo game's town; see demo_hot.h.
 #include "demo_hot.h"
+#include "demo_opponents.h"
 
 #include "modules/garage_data.h"
 #include "modules/race_bob.h"
@@ -120,7 +121,7 @@ std::vector<uint8_t> demo_racer_block() {
         b[at + OPP_CHARACTER] = uint8_t(r.character);
         b[at + OPP_SKILL] = r.skill;
         b[at + OPP_AGGRESSION] = r.aggression;
-        put16(b, at + OPP_PORTRAIT, uint16_t(n == OPP_KING ? DEMO_KING_PORTRAIT : DEMO_PORTRAITS + n));
+        put16(b, at + OPP_PORTRAIT, uint16_t(demo_portrait(n)));
         put16(b, at + OPP_NAME, names[size_t(MODEL_COUNT + n)]);
         // the racers' cars are drawn at each new game; the king keeps his
         put16(b, at + OPP_MODEL, uint16_t(n == OPP_KING ? DEMO_KING_MODEL : 0));

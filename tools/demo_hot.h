@@ -27,9 +27,9 @@ struct demo_racer {
 
 extern const demo_model DEMO_MODELS[25];
 extern const demo_racer DEMO_RACERS[22];  // 21 is the king
-constexpr int16_t DEMO_KING_MODEL = 24, DEMO_KING_PORTRAIT = 1244;
+constexpr int16_t DEMO_KING_MODEL = 24;
 constexpr int16_t DEMO_MODEL_PICTURES = 1040;  // model m is drawn from picture 1040 + m
-constexpr int16_t DEMO_PORTRAITS = 1140;       // racer n's portrait is picture 1140 + n
+// the racers' faces are demo_portrait(n) (demo_opponents.h)
 
 // Message-pool offsets of the names (the pool's text area starts at
 // DGROUP:0x2C02): the models' and the racers' names packed from here.

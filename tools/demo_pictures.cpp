@@ -4,6 +4,7 @@
 #include "demo_pictures.h"
 
 #include "demo_hot.h"
+#include "demo_opponents.h"
 #include "demo_cars.h"
 #include "demo_road.h"
 #include "demo_walkers.h"
@@ -89,6 +90,8 @@ picture_size size_of(int16_t n) {
     if (car_picture_size(n, &car.width, &car.height, &car.mask_mode)) return car;
     picture_size walker = {n, 0, 0, 0};
     if (walker_picture_size(n, &walker.width, &walker.height, &walker.mask_mode)) return walker;
+    picture_size face = {n, 0, 0, 0};
+    if (opponent_picture_size(n, &face.width, &face.height, &face.mask_mode)) return face;
     picture_size road = {n, 0, 0, 0};
     if (road_picture_size(n, &road.width, &road.height, &road.mask_mode)) return road;
     for (const picture_size& s : SIZES)
@@ -144,7 +147,8 @@ demo_picture demo_picture_by_number(int16_t n) {
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
         !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_car_picture(n, c) &&
         !draw_ui_picture(n, c) && !draw_road_picture(n, c) && !draw_walker_picture(n, c) &&
-        !draw_ending_picture(n, c))
+        !draw_ending_picture(n, c) &&
+        !draw_opponent_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }
@@ -222,6 +226,7 @@ std::vector<hot_block> demo_hot_blocks() {
         {0x8DF0, demo_mod_block()},    // body modifications
     };
     add_car_hot_blocks(b);
+    add_opponent_hot_blocks(b);
     while (b.size() < HOT_BLOCKS) b.push_back({0x6C22, {}});
     return b;
 }

@@ -229,7 +229,7 @@ const message MESSAGES[] = {
     {3918, 3, {"No cars to show."}},
     {3954, 1, {"No spare gearbox.", "Buy one in the paper."}},
     {DEMO_MSG_OFFER, 2, {"That's too much for me.", "How about", "                              ", "Deal?"}},
-    {5934, 1, {"The tank is nearly empty.", "Fill up at the gas station."}},
+    {5934, 1, {"The tank is nearly empty.", "Get gas first."}},  // ends before 5985
     {6143, 1, {"You are broke!", "The summer ends here."}},
     {6204, 1, {"You beat the king!", "The crown is yours."}},
     {6247, 3, {"Same car!"}},

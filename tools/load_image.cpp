@@ -11,6 +11,7 @@
 #include "demo_race.h"
 #include "demo_road.h"
 #include "demo_input.h"
+#include "demo_opponents.h"
 #include "demo_platform.h"
 #include "demo_save.h"
 #include "demo_screen_pointer.h"

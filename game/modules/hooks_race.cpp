@@ -55,6 +55,8 @@ void race_register_hooks() {
     race_joy_read = joy_read;
     race_mouse_poll = mouse_poll;
     road_register();
+    bob_ui_wire();
+    results_ui_wire();
 }
 
 bool debug_setting(const char* text, int lo, int hi, int fallback, int16_t* out) {

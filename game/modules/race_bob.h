@@ -185,4 +185,15 @@ struct bob_calls {
     int16_t (*text_width)(const char* text);       // pixels of a text in the game's font
 };
 extern bob_calls bob_ui;
+// The challenge's two dialogs: the race kind (answers race_ask, or
+// RACE_KIND_CANCEL; any other code keeps the last kind) and the stake
+// (answers a button of stake_of_button; backing out names no stake).
+constexpr int16_t DLG_RACE_KIND = 18, DLG_STAKE = 19;
+constexpr int16_t RACE_KIND_CANCEL = -1, RACE_KIND_SAME = 3, STAKE_BACK_OUT = -1;
+// the row the drive-in's cars stand on
+constexpr int16_t DRIVE_IN_BASELINE = 163;
+// Wires bob_ui to the message box, the status line, the car drawing, the
+// paint palette, the two dialogs and race_start; done at start-up with the
+// racing hooks.
+void bob_ui_wire();
 void bob_ui_defaults();

@@ -89,4 +89,22 @@ struct results_calls {
     int16_t (*repair)(int16_t dialog, bool can_pay);  // the repair dialog's answer
 };
 extern results_calls results_ui;
+
+// --- the aftermath's screens (race_results_ui.cpp) ----------------------------------------
+// the ticket: its paper and the police badge over it, the lines written on it
+constexpr int16_t TICKET_PIC = 1110, TICKET_BADGE_PIC = 1263;
+constexpr int16_t TICKET_X = 80, TICKET_Y = 50, TICKET_BADGE_Y = 14, TICKET_MARGIN = 8,
+                  TICKET_NAME_Y = 8, TICKET_LINE_STEP = 10;
+// the crash: two bursts (1259) and the big one (1260) over the road, the
+// steering wheel knocked aside; the wreck's three frames: picture, x, y words
+constexpr int16_t CRASH_BURST_PIC = 1259, CRASH_BIG_PIC = 1260, WHEEL_KNOCKED = 24;
+constexpr uint16_t WRECK_FRAMES = 0x53D4;
+constexpr int WRECK_FRAME_COUNT = 3;
+constexpr int16_t WRECK_WAITS[WRECK_FRAME_COUNT] = {20, 12, 4};
+// A repair dialog's pay button (the hotspot answering REPAIR_PAY) is
+// disabled, kind 14, neither drawn nor hit, while the money is short.
+// Wires results_ui to dialog 33, the message boxes, the sounds, the ticket,
+// the crash pictures and the repair dialogs; done at start-up with the
+// racing hooks.
+void results_ui_wire();
 void results_ui_defaults();
