@@ -31,8 +31,9 @@ constexpr int16_t DEMO_KING_MODEL = 24, DEMO_KING_PORTRAIT = 1244;
 constexpr int16_t DEMO_MODEL_PICTURES = 1040;  // model m is drawn from picture 1040 + m
 constexpr int16_t DEMO_PORTRAITS = 1140;       // racer n's portrait is picture 1140 + n
 
-// Message-pool offsets of the names (the pool's text area starts at
-// DGROUP:0x2C02): the models' and the racers' names packed from here.
+// Message-pool offsets of the racers' names (the pool's text area starts at
+// DGROUP:0x2C02), packed from here; the models' names head their ads
+// (demo_model_ad of demo_shop.h).
 constexpr uint16_t DEMO_NAMES_AT = 1600, DEMO_NAMES_END = 2400;
 // the demonstration's racer's name, at the pool offset the game gives it
 constexpr uint16_t DEMO_RACER_NAME_AT = 1577;
