@@ -136,4 +136,25 @@ TEST_F(DemoAds, TheCounterOfferStaysInItsMessage) {
     EXPECT_EQ(dg_rb(uint16_t(MSG_POOL + MSG_DEALER_OFFER)), next_style);
 }
 
+// The car sheet of a stock demo car: its last lines show the fuel and the
+// top speed, written into texts that keep room for them.
+TEST_F(DemoAds, TheCarSheetShowsFuelAndTopSpeed) {
+    const uint16_t car = car_new(8, 1100, 0);
+    ASSERT_NE(car, 0);
+    int16_t labels[16];
+    int8_t percents[16];
+    const int16_t n = car_info_list(car, labels, percents);
+    ASSERT_GE(n, 4);
+    EXPECT_EQ(dg_rsw(uint16_t(LIST_LINES + 2 * n)), -4);
+    const uint16_t fuel = dg_rw(INFO_FUEL_TEXT_PTR), speed = dg_rw(INFO_SPEED_TEXT_PTR);
+    EXPECT_EQ(fuel, dg_rw(uint16_t(INFO_EXTRAS + 2)));
+    EXPECT_EQ(speed, dg_rw(uint16_t(INFO_EXTRAS + 6)));
+    const std::string f = dg_string(fuel), v = dg_string(speed);
+    ASSERT_EQ(f.rfind("Fuel: ", 0), 0u) << f;
+    ASSERT_EQ(v.rfind("Top speed ", 0), 0u) << v;
+    EXPECT_GT(std::stoi(v.substr(10)), 0) << v;  // a stock car runs
+    // the blank line after the fuel's text is still blank
+    EXPECT_EQ(dg_string(dg_rw(uint16_t(INFO_EXTRAS + 4))), "");
+}
+
 }  // namespace

@@ -250,7 +250,12 @@ enum : int16_t { S_PANEL = 2, S_BUTTON = 3, S_ROWS = 4, S_PAPER = 5, S_AD = 13 }
 constexpr uint8_t K_ESC = 0x01, K_ENTER = 0x1C, K_Y = 0x15, K_N = 0x31, K_B = 0x30, K_L = 0x26, K_C = 0x2E,
                   K_T = 0x14, K_F = 0x21, K_D = 0x20, K_UP = 0x48, K_DOWN = 0x50, K_LEFT = 0x4B,
                   K_RIGHT = 0x4D, K_PGUP = 0x49, K_PGDN = 0x51, K_PLUS = 0x4E, K_MINUS = 0x4A;
-constexpr uint16_t SHOP_TEXTS_FROM = 0x300, SHOP_TEXTS_TO = 0x460;  // UI text pool offsets
+constexpr uint16_t SHOP_TEXTS_FROM = 0x2C0, SHOP_TEXTS_TO = 0x420;  // UI text pool offsets
+// the car sheet's four last lines (blank, fuel, blank, top speed): the
+// sheet writes the numbers after "Fuel:" and "Top speed", so each keeps
+// room for them
+constexpr uint16_t SHEET_TEXTS = uint16_t(UI_TEXT_POOL + 0x420);
+constexpr uint16_t SHEET_NUMBER_ROOM = 8;
 constexpr uint16_t SHOP_KEYS_FROM = 0x2880, SHOP_KEYS_TO = 0x290C;
 
 // dialog 8's records: the ad hotspots, then the page buttons
@@ -666,8 +671,17 @@ void put_shop_formats(load_image& img) {
     put_text(img, FMT_HOW_ABOUT, "$%u?");
     put_word(img, HOW_ABOUT_TEXT_PTR, DEMO_MSG_OFFER_LINE);
     put_text(img, FMT_DEALER, "$%ld");
-    put_text(img, INFO_SPEED_FMT, "%d");
-    put_text(img, INFO_FUEL_FMT, "%d");
+    put_text(img, INFO_SPEED_FMT, " %d");
+    put_text(img, INFO_FUEL_FMT, " %d");
+    uint16_t at = SHEET_TEXTS;
+    const char* const sheet[4] = {"", "Fuel:", "", "Top speed"};
+    for (int k = 0; k < 4; k++) {
+        put_word(img, uint16_t(INFO_EXTRAS + 2 * k), at);
+        put_text(img, at, sheet[k]);
+        const uint16_t len = uint16_t(std::string(sheet[k]).size());
+        for (uint16_t i = uint16_t(len + 1); i <= len + SHEET_NUMBER_ROOM; i++) put_byte(img, uint16_t(at + i), 0);
+        at = uint16_t(at + len + 1 + (len ? SHEET_NUMBER_ROOM : 0));
+    }
     put_text(img, SPARES_HEADING, "Spares");
     put_text(img, DEALER_HEADING_SALE, "To sell");
     put_text(img, DEALER_HEADING_REST, "Spares");
