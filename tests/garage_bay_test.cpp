@@ -44,7 +44,11 @@ void put_bytes(uint16_t at, std::initializer_list<int> v) {
 // of three. Engine grade 0 does not take intake grade 2; intake grade 0
 // does not take carburettor grade 2.
 struct Bay : ::testing::Test {
+    bay_ui saved;
     void SetUp() override {
+        // no graphics here: the calls start inert whatever the start-up wired
+        saved = bay_ui_calls;
+        bay_ui_calls = bay_ui_inert;
         test::shop_world();
         put_words(STAGE_BOLTS, {1, 2, 2, 2, 2});
         put_words(STAGE_CATEGORY, {CAT_ENGINE, CAT_INTAKE, CAT_CARBURETTOR, CAT_CARBURETTOR, CAT_CARBURETTOR});
@@ -57,6 +61,7 @@ struct Bay : ::testing::Test {
         put_words(ENGINE_PICS, {1076, 1077, 1078});
         for (int p = 0; p < 3; p++) put_words(uint16_t(CARB_PICS + 10 * p), {1060, 1061, 1062});
     }
+    void TearDown() override { bay_ui_calls = saved; }
     // A stock car of the model in the garage.
     static uint16_t garage_car(int16_t model) {
         uint16_t car = car_new(model, 1000, 0);

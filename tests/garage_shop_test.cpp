@@ -75,7 +75,9 @@ struct Shop : ::testing::Test {
     void SetUp() override {
         test::shop_world();
         s = script{};
+        // no graphics here: the calls start inert whatever the start-up wired
         saved = shop_ui_calls;
+        shop_ui_calls = shop_ui_inert;
         play = &s;
         shop_ui_calls.edit_number = s_edit;
         shop_ui_calls.menu = s_menu;

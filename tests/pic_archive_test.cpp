@@ -13,6 +13,7 @@
 #include "demo_pictures.h"
 #include "demo_road.h"
 #include "demo_walkers.h"
+#include "demo_shop.h"
 #include "host/mem.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
@@ -451,6 +452,7 @@ TEST(DemoPictures, EachNumberIsDrawnByOneScreenAtMost) {
         {"walkers", demo::draw_walker_picture},
         {"ending", demo::draw_ending_picture},
         {"opponents", demo::draw_opponent_picture},
+        {"shop", demo::draw_shop_picture},
     };
     int drawn = 0;
     for (int16_t n = 0; n < 1400; n++) {

@@ -2,6 +2,8 @@
 #include "demo_hot.h"
 #include "demo_opponents.h"
 
+#include "demo_shop.h"
+
 #include "modules/garage_data.h"
 #include "modules/race_bob.h"
 
@@ -60,14 +62,12 @@ void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
     b[at + 1] = uint8_t(v >> 8);
 }
 
-// The pool offsets of the names, in order: the models', then the racers'.
+// The pool offsets of the names, in order: the models' (each heads the
+// model's ad in the classifieds), then the racers'.
 std::vector<uint16_t> name_offsets() {
     std::vector<uint16_t> at;
+    for (int m = 0; m < MODEL_COUNT; m++) at.push_back(demo_model_ad(m));
     uint16_t next = DEMO_NAMES_AT;
-    for (const demo_model& m : DEMO_MODELS) {
-        at.push_back(next);
-        next = uint16_t(next + std::string(m.name).size() + 1);
-    }
     for (const demo_racer& r : DEMO_RACERS) {
         at.push_back(next);
         next = uint16_t(next + std::string(r.name).size() + 1);

@@ -31,8 +31,9 @@ constexpr int16_t DEMO_KING_MODEL = 24;
 constexpr int16_t DEMO_MODEL_PICTURES = 1040;  // model m is drawn from picture 1040 + m
 // the racers' faces are demo_portrait(n) (demo_opponents.h)
 
-// Message-pool offsets of the names (the pool's text area starts at
-// DGROUP:0x2C02): the models' and the racers' names packed from here.
+// Message-pool offsets of the racers' names (the pool's text area starts at
+// DGROUP:0x2C02), packed from here; the models' names head their ads
+// (demo_model_ad of demo_shop.h).
 constexpr uint16_t DEMO_NAMES_AT = 1600, DEMO_NAMES_END = 2400;
 // the demonstration's racer's name, at the pool offset the game gives it
 constexpr uint16_t DEMO_RACER_NAME_AT = 1577;

@@ -8,6 +8,7 @@
 #include "demo_cars.h"
 #include "demo_road.h"
 #include "demo_walkers.h"
+#include "demo_shop.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
 #include "platform/lib.h"
@@ -58,9 +59,7 @@ const picture_size SIZES[] = {
     {1024, 120, 54, 0},
     {1025, 120, 54, 0},
     {1026, 120, 54, 0},
-    {1027, 128, 190, 0},  // classifieds margins: two strips of 64
     {1032, 320, 200, 0},  // the garage
-    {1071, 128, 96, 0},   // ignition timing, at (96, 9)
     {1090, 320, 190, 0},  // gas station
     {1093, 320, 190, 0},  // drive-in
     {1110, 160, 100, 0},  // ticket
@@ -92,6 +91,8 @@ picture_size size_of(int16_t n) {
     if (walker_picture_size(n, &walker.width, &walker.height, &walker.mask_mode)) return walker;
     picture_size face = {n, 0, 0, 0};
     if (opponent_picture_size(n, &face.width, &face.height, &face.mask_mode)) return face;
+    picture_size shop = {n, 0, 0, 0};
+    if (shop_picture_size(n, &shop.width, &shop.height, &shop.mask_mode)) return shop;
     picture_size road = {n, 0, 0, 0};
     if (road_picture_size(n, &road.width, &road.height, &road.mask_mode)) return road;
     for (const picture_size& s : SIZES)
@@ -148,7 +149,8 @@ demo_picture demo_picture_by_number(int16_t n) {
         !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_car_picture(n, c) &&
         !draw_ui_picture(n, c) && !draw_road_picture(n, c) && !draw_walker_picture(n, c) &&
         !draw_ending_picture(n, c) &&
-        !draw_opponent_picture(n, c))
+        !draw_opponent_picture(n, c) &&
+        !draw_shop_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }

@@ -1,6 +1,8 @@
 // The demo folder's racing data; see demo_race.h.
 #include "demo_race.h"
 
+#include "demo_shop.h"
+
 #include <cstring>
 #include <string>
 
@@ -185,10 +187,11 @@ int course_script_length(int variant) {
     return n;
 }
 
+const char* demo_part_name(int k) { return k >= 0 && k < CATALOGUE_ENTRIES ? CATALOGUE[k].name : ""; }
+int16_t demo_part_price(int k) { return k >= 0 && k < CATALOGUE_ENTRIES ? CATALOGUE[k].price : 0; }
+uint8_t demo_part_fit(int k) { return k >= 0 && k < CATALOGUE_ENTRIES ? CATALOGUE[k].fit : 0; }
+
 std::string check_race_tables() {
-    uint16_t at = PART_NAMES_POOL_FIRST;
-    for (const part_row& p : CATALOGUE) at = uint16_t(at + strlen(p.name) + 1);
-    if (at > PART_NAMES_POOL_END) return "part names overflow their pool block";
     for (int v = 0; v < COURSE_VARIANTS; v++)
         if (390 + course_script_length(v) > COURSE_FEATURE_LIMIT + 1)
             return "course script " + std::to_string(v) + " runs past the feature limit";
@@ -206,7 +209,6 @@ std::string check_race_tables() {
 }
 
 void put_race_tables(load_image& img) {
-    uint16_t name = PART_NAMES_POOL_FIRST;
     for (int k = 0; k < CATALOGUE_ENTRIES; k++) {
         const part_row& p = CATALOGUE[k];
         const uint16_t e = uint16_t(PART_CATALOGUE + CAT_BYTES * k);
@@ -214,9 +216,10 @@ void put_race_tables(load_image& img) {
         put_byte(img, uint16_t(e + CAT_GRADE), uint8_t(p.grade));
         put_byte(img, uint16_t(e + CAT_FIT), p.fit);
         put_byte(img, uint16_t(e + CAT_CATEGORY), uint8_t(p.category));
+        // the name heads the part's ad in the classifieds
+        const uint16_t name = demo_part_ad(k);
         put_word(img, uint16_t(e + CAT_NAME), name);
         put_text(img, uint16_t(MSG_TEXTS + name), p.name);
-        name = uint16_t(name + strlen(p.name) + 1);
     }
     for (int i = 0; i < 5; i++) put_word(img, uint16_t(CARB_COUNT_TABLE + 2 * i), uint16_t(CARB_COUNTS[i]));
 

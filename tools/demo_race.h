@@ -11,10 +11,13 @@
 
 namespace demo {
 
-// Where the part names lie in the message pool (offsets from its text
-// area): one block, the names one after another.
-constexpr uint16_t PART_NAMES_POOL_FIRST = 2700, PART_NAMES_POOL_END = 3300;
 constexpr int CATALOGUE_ENTRIES = 44;
+// Catalogue entry k's name, price and fit byte (the classifieds' ads are
+// built around them; the name's place in the message pool is the ad's,
+// demo_part_ad of demo_shop.h).
+const char* demo_part_name(int k);
+int16_t demo_part_price(int k);
+uint8_t demo_part_fit(int k);
 
 // The length in segments of each course operation code (0 and codes above
 // 11 lay nothing).

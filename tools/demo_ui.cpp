@@ -223,12 +223,12 @@ const message MESSAGES[] = {
     {3527, 1, {"Too many spare parts!", "Sell 00 of them first."}},
     {3623, 3, {"Garage full!"}},
     {3647, 3, {"Shelves full!"}},
-    {3711, 1, {"This car won't run.", "Fix it in the garage."}},
+    {3711, 1, {"Car won't run!", "Fix it first."}},
     {3834, 3, {"You have no car!"}},
-    {3862, 1, {"No car in the garage.", "Pick one of your cars."}},
+    {3862, 3, {"No car in garage!"}},
     {3918, 3, {"No cars to show."}},
-    {3954, 1, {"No spare gearbox.", "Buy one in the paper."}},
-    {DEMO_MSG_OFFER, 2, {"That's too much for me.", "How about", "                              ", "Deal?"}},
+    {3954, 1, {"No spare gearbox.", "Buy one first."}},
+    {DEMO_MSG_OFFER, 3, {"$?              "}},
     {5934, 1, {"The tank is nearly empty.", "Get gas first."}},  // ends before 5985
     {6143, 1, {"You are broke!", "The summer ends here."}},
     {6204, 1, {"You beat the king!", "The crown is yours."}},
@@ -259,13 +259,7 @@ constexpr uint16_t KEY_LISTS = 0x2800;
 
 }  // namespace
 
-const uint16_t DEMO_MSG_OFFER_LINE = [] {
-    uint16_t at = uint16_t(MSG_POOL + 1 + DEMO_MSG_OFFER);
-    for (const message& m : MESSAGES)
-        if (m.number == DEMO_MSG_OFFER)
-            for (int i = 0; i < 2; i++) at = uint16_t(at + std::string(m.lines[size_t(i)]).size() + 1);
-    return at;
-}();
+const uint16_t DEMO_MSG_OFFER_LINE = uint16_t(MSG_POOL + 1 + DEMO_MSG_OFFER);
 
 void put_ui_tables(load_image& img) {
     for (const auto& s : SCHEMES) put_bytes(img, uint16_t(DRIVER_COLOURS + SCHEME_BYTES * s.number), s.c, 5);

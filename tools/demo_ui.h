@@ -9,11 +9,11 @@
 
 namespace demo {
 
-// Where the counter-offer's price and name line lies in message 4087 (the
-// classifieds write it there) and how many bytes it holds.
+// Where the counter-offer's price lies: message 4087's one line, which
+// the classifieds write over (the next message leaves it 17 bytes).
 constexpr uint16_t DEMO_MSG_OFFER = 4087;
 extern const uint16_t DEMO_MSG_OFFER_LINE;
-constexpr uint16_t DEMO_MSG_OFFER_LINE_BYTES = 30;
+constexpr uint16_t DEMO_MSG_OFFER_LINE_BYTES = 17;
 // The ticks a timed message stays up.
 constexpr uint16_t DEMO_MSG_WAIT_TICKS = 150;
 

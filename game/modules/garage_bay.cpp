@@ -185,7 +185,8 @@ bool removal_check(int b) {
 
 }  // namespace
 
-bay_ui bay_ui_calls = {no_wait, no_push, no_pop, no_msg, no_list, first_line, no_anim, no_pop, no_car};
+const bay_ui bay_ui_inert = {no_wait, no_push, no_pop, no_msg, no_list, first_line, no_anim, no_pop, no_car};
+bay_ui bay_ui_calls = bay_ui_inert;
 
 bool part_fits_model(int16_t catalogue, int16_t model) {
     uint8_t fit = dg_rb(uint16_t(catalogue_entry(catalogue) + CAT_FIT));
@@ -369,6 +370,9 @@ constexpr int HOTSPOTS_MAX = 64;
 constexpr int16_t BAY_X = 96, BAY_Y = 9;
 constexpr int16_t DIALOG_BAY = 21, DIALOG_TRANS = 20, DIALOG_TIMING = 28, DIALOG_PICK = 4;
 constexpr int16_t TRANS_BOLT_X = 184, TIMING_MARK_X = 152, TIMING_MARK_ROW = 75;
+constexpr int16_t BOLT_FLOOR = 147;  // where a bolt that came out lands
+constexpr int16_t PICTURE_ROWS_MAX = 190;
+constexpr int16_t PIC_DISCIPLINE_HIGH = 2;  // the arena's high stack, given back at once
 
 // Where the dialog's hotspot with the code lies; false when it has none.
 bool hotspot_of(int16_t dialog, int16_t code, int16_t* x, int16_t* y) {
@@ -418,25 +422,47 @@ int16_t empty_message(int16_t category) {
     return category == CAT_ENGINE ? MSG_NO_ENGINES : category == CAT_INTAKE ? MSG_NO_INTAKES : MSG_NO_CARBS;
 }
 
+// The picture a part shows at a stage (an engine, an intake, a carburettor
+// at the stage's place).
+int16_t stage_part_pic(int stage, uint16_t part) { return part_pic(stage, part_grade_of(part)); }
+
 void bay_fit_next() {
     const int16_t category = bay_next_category();
     for (;;) {
         const uint16_t part = pick_spare(int8_t(category), empty_message(category));
         if (part == 0) return;
+        const int stage = bay.stage;
         const fit_result r = bay_fit(part);
         if (r == fit_result::full) {
             bay_ui_calls.msg_box(MSG_BAY_FULL);
             return;
         }
         if (r == fit_result::fitted) {
+            bay_part_in_anim(stage_part_pic(stage, part), false);
             loop_wrench(1);
             loop_wrench(0);
             bay_draw(bay.car);
             bay_draw_bolts();
             return;
         }
+        bay_part_in_anim(stage_part_pic(stage, part), true);
         bay_ui_calls.msg_box(MSG_DOES_NOT_FIT);
     }
+}
+
+// The bolt that came out falls from its place to the floor of the bay.
+void bolt_drop(int b) {
+    int16_t x, y;
+    if (!hotspot_of(DIALOG_BAY, int16_t(b), &x, &y) || y >= BOLT_FLOOR) return;
+    const uint32_t bolt = pic_get(PIC_BOLT_DROP, PIC_DISCIPLINE_HIGH);
+    if (!bolt) return;
+    const int16_t h = int16_t(far_rw(far_add(bolt, BM_HEIGHT)));
+    if (h <= 0 || BOLT_FLOOR + h > PICTURE_ROWS_MAX) {
+        arena_pop(1);
+        return;
+    }
+    drv_slide_sprite(y, int16_t(BOLT_FLOOR + h - 1), x, y, BOLT_FLOOR, bolt);
+    arena_pop(1);
 }
 
 }  // namespace
@@ -459,6 +485,32 @@ void bay_draw(uint16_t car) {
     to_view();
 }
 
+namespace {
+
+// A picture sliding down into the bay's opening from above it (and back
+// up when back_out), through the driver's sliding sprite: only the rows
+// of the opening are drawn, so it comes out of the hood's shadow.
+void slide_in(int16_t pic, bool back_out, int16_t top_row) {
+    if (pic <= 0) return;
+    const uint32_t sprite = pic_get(pic, PIC_DISCIPLINE_HIGH);
+    if (!sprite) return;
+    // a picture taller than the page's rows is not slid
+    const int16_t h = int16_t(far_rw(far_add(sprite, BM_HEIGHT)));
+    if (h <= 0 || BAY_Y + h > PICTURE_ROWS_MAX) {
+        arena_pop(1);
+        return;
+    }
+    const int16_t bottom = int16_t(BAY_Y + h - 1), start = int16_t(BAY_Y - h);
+    drv_slide_sprite(top_row, bottom, BAY_X, start, BAY_Y, sprite);
+    if (back_out) drv_slide_sprite(top_row, bottom, BAY_X, BAY_Y, start, sprite);
+    arena_pop(1);
+}
+
+}  // namespace
+
+void bay_part_in_anim(int16_t pic, bool back_out) { slide_in(pic, back_out, BAY_Y); }
+void trans_slide_anim(int16_t pic, bool back_out) { slide_in(pic, back_out, BAY_Y); }
+
 void engine_bay(uint16_t car) {
     if (car == 0) {
         bay_ui_calls.msg_box(MSG_NO_CAR);
@@ -475,6 +527,7 @@ void engine_bay(uint16_t car) {
         if (code >= 1 && code <= BAY_BOLTS) {
             const bay_event ev = bay_bolt_click(code);
             bolt_sound(ev);
+            if (ev == bay_event::out || ev == bay_event::parts_off) bolt_drop(code);
             // the whole bay again: a bolt that came out leaves no picture
             if (ev != bay_event::nothing) {
                 bay_draw(car);
@@ -538,7 +591,14 @@ void change_transmission() {
             }
             const uint16_t part = pick_spare(CAT_TRANSMISSION, MSG_NO_TRANSMISSIONS);
             if (part == 0) continue;
-            if (trans_fit(part) == fit_result::misfit) bay_ui_calls.msg_box(MSG_DOES_NOT_FIT);
+            const int16_t g = part_grade_of(part);
+            const int16_t pic = g >= 0 && g < BAY_GRADES ? dg_rsw(uint16_t(TRANS_PICS + 2 * g)) : 0;
+            if (trans_fit(part) == fit_result::misfit) {
+                trans_slide_anim(pic, true);
+                bay_ui_calls.msg_box(MSG_DOES_NOT_FIT);
+            } else {
+                trans_slide_anim(pic, false);
+            }
             draw();
         }
     }

@@ -39,6 +39,8 @@ constexpr uint16_t BAY_WIRE_PIC = 0x82AC;
 constexpr uint16_t BAY_PART_POS = 0x82AE, BAY_BOLT_NO = 0x82B2;
 
 constexpr int BAY_STAGES = 5, BAY_BOLTS = 9, TRANS_BOLTS = 2;
+// the car's front around the bay's opening, the fenders in the car's paint
+constexpr int16_t PIC_BAY_BODY = 1072;
 constexpr int16_t PIC_WIRE_ON = 1095, PIC_WIRE_OFF = 1094, PIC_BOLT_DROP = 1087,
                   PIC_TIMING = 1071, PIC_TRANS_BOLT = 1103, PIC_ENGINE_PLAIN = 1076,
                   PIC_INTAKE0 = 0x0438, PIC_INTAKE0_TUNED = 0x0439;
@@ -144,4 +146,10 @@ struct bay_ui {
 void bay_draw_parts();
 void bay_draw_bolts();
 void bay_draw(uint16_t car);
+// A part's picture sliding into the bay's opening, and back out again when
+// it does not fit; the same for the transmission screen.
+void bay_part_in_anim(int16_t pic, bool back_out);
+void trans_slide_anim(int16_t pic, bool back_out);
 extern bay_ui bay_ui_calls;
+// The calls before they are wired: every one gives up at once.
+extern const bay_ui bay_ui_inert;

@@ -66,9 +66,10 @@ void stored_cars_unlink(uint16_t car) {
 
 }  // namespace
 
-shop_ui shop_ui_calls = {no_number, no_menu, no_menu,    no_msg,   no_msg,  no_msg,
-                         no_erase,  no_push, no_erase,   no_list,  first_line, no_leave,
-                         leave_page, no_push, nothing,   nothing,  no_msg,  no_look, no_msg};
+const shop_ui shop_ui_inert = {no_number, no_menu, no_menu,    no_msg,   no_msg,  no_msg,
+                               no_erase,  no_push, no_erase,   no_list,  first_line, no_leave,
+                               leave_page, no_push, nothing,   nothing,  no_msg,  no_look, no_msg};
+shop_ui shop_ui_calls = shop_ui_inert;
 
 void shop_time_add(int32_t ticks) {
     dg_wdw(TIME_OFFSET, uint32_t(int32_t(dg_rdw(TIME_OFFSET)) + ticks));
@@ -348,7 +349,9 @@ ask ask_price(uint16_t* a) {
     for (;;) {
         uint16_t v = 0;
         int16_t code = shop_ui_calls.edit_number(&v);
-        if (code == RC_CANCEL_SALE) return ask::cancel;
+        // DIFFERS: a dialog without a field to type in (-1 at once) ends
+        // the sale; asking again would wait for nothing, for ever
+        if (code == RC_CANCEL_SALE || code == -1) return ask::cancel;
         if (code == 0 && v != 0) {
             *a = v;
             return ask::value;

@@ -28,6 +28,7 @@ constexpr int16_t ADVERTISED_PARTS = 44;    // catalogue entries 0..43
 constexpr uint16_t AD_COUNTS = MSG_POOL, AD_TEXTS = MSG_TEXTS;  // the ads are messages
 constexpr int16_t TXT_CAR_HEADING = 3288, TXT_PART_HEADING = 3325;
 constexpr int16_t AD_MAX_LINES = 20;
+constexpr int16_t PIC_AD_MARGINS = 1027;  // the newspaper's two margins, 64 columns each
 
 // --- page state ------------------------------------------------------------------
 constexpr uint16_t AD_PAGE_START = 0x04FE;  // one word per page: its first entry
@@ -169,9 +170,11 @@ struct shop_ui {
     void (*paint_palette)(int16_t colour);
 };
 extern shop_ui shop_ui_calls;
+// The calls before they are wired: every one gives up at once.
+extern const shop_ui shop_ui_inert;
 // Wires the screens' calls (and the engine bay's) to the toolkit, the car
-// drawing and the animation engine; look_at_car and the bay's draw_car
-// stay call places. Done at start-up with the garage's hooks.
+// drawing and the animation engine. Done at start-up with the garage's
+// hooks.
 void garage_shop_ui_wire();
 
 // Writes the counter-offer and the name into the how-about text, shows it

@@ -19,9 +19,10 @@ namespace {
 constexpr uint16_t UI_RECORDS = 0x09F4, UI_RECORD_BYTES = 18;
 constexpr uint16_t UI_KIND = 0, UI_CODE = 6, UI_Y0 = 10, UI_Y1 = 14;
 constexpr int16_t KIND_INVISIBLE_HOT = 11, KIND_DISABLED = 14, KIND_BUTTON = 10;
-constexpr int AD_HOTSPOT_FIRST = 80, AD_HOTSPOT_LAST = 109;  // dialog 8's ad hotspots
+// dialog 8's ad hotspots: from record 80 up to the first with a negative
+// code (the page's buttons), at most to record 109
+constexpr int AD_HOTSPOT_FIRST = 80, AD_HOTSPOT_LAST = 109;
 constexpr int LOOK_BUTTON = 110;
-constexpr int16_t PIC_AD_MARGINS = 1027;
 constexpr int16_t AD_X = 68, AD_SEPARATOR_W = 184, AD_LINE_ROWS = 9;
 constexpr int AD_STRINGS_MAX = 64;  // strings walked per ad, "+" pieces included
 constexpr int16_t ARENA_HIGH = 2;
@@ -93,7 +94,10 @@ ad_layout ad_draw_page(int16_t count) {
         hline(draw_page(), AD_X, int16_t(y + 1), AD_SEPARATOR_W);
         const uint16_t text = dg_rw(uint16_t(LIST_LINES + 2 * e));
         const int16_t end = ad_lines(text, int16_t(y + 3));
-        if (hot <= AD_HOTSPOT_LAST) {
+        // the ad records end at the page's buttons (the first negative
+        // code): a page of more ads than records leaves the rest without
+        // a hotspot rather than turning the buttons into ads
+        if (hot <= AD_HOTSPOT_LAST && dg_rsw(uint16_t(ui_record(hot) + UI_CODE)) >= 0) {
             uint16_t r = ui_record(hot++);
             dg_ww(uint16_t(r + UI_KIND), KIND_INVISIBLE_HOT);
             dg_ww(uint16_t(r + UI_Y0), uint16_t(y + 1));

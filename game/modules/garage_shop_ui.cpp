@@ -1,17 +1,20 @@
 // The classifieds' and the engine bay's screens wired to the toolkit's
 // dialogs, menus, messages, waits, list boxes and number entry, to the
-// car drawing and to the timing light's animation. The screens collect
+// car drawing (the look at a car in the classifieds, the car around the
+// engine bay) and to the timing light's animation. The screens collect
 // their lists into their own arrays; the list box reads its arrays in the
 // data segment, so the adapters here copy them there first.
 #include "host/mem.h"
 #include "modules/garage_bay.h"
 #include "modules/garage_data.h"
 #include "modules/garage_car.h"
+#include "modules/garage_draw.h"
 #include "modules/garage_shop.h"
 #include "modules/ui_anim.h"
 #include "modules/ui_list.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
+#include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
@@ -68,6 +71,73 @@ void light_start(int16_t anim) {
 }
 void light_stop() { anim_stop(timing_light); }
 
+// --- looking at a car from the classifieds ------------------------------------------------
+// A band across the page's middle in the status line's colours with the
+// car standing in it, its name below; any key or click ends the look.
+constexpr int16_t LOOK_Y = 64, LOOK_H = 82, LOOK_FILL_Y = 65, LOOK_FILL_H = 70;
+constexpr int16_t LOOK_FRAME_BOTTOM = 145, LOOK_STRIP_Y = 135, LOOK_STRIP_H = 10;
+constexpr int16_t LOOK_BASELINE = 134, LOOK_NAME_Y = 136;
+constexpr int16_t SCHEME_STATUS = 11;
+constexpr uint16_t LOOK_FILL_PALETTE = 0x02CC, LOOK_FILL_PLAIN = 0x02BE;  // colour words
+constexpr uint8_t LOOK_FRAME_COLOUR = 3;
+constexpr uint16_t CONFIG_ENGINE_SHIFT = 8, CONFIG_ENGINE_MASK = 7, CONFIG_TYRES_SHIFT = 4,
+                   CONFIG_TYRES_MASK = 3;
+constexpr uint16_t ENGINE_BIG = 2;
+
+bool palette_modes() {
+    const int16_t mode = dg_rsw(VIDEO_MODE);
+    return mode == -6 || mode == -2;
+}
+
+// The frame of colour 3 around the band, on both pages: the displays
+// without a palette have no band colour of their own to tell it apart.
+void look_frame() {
+    const uint32_t pages[2] = {draw_page(), view_page()};
+    for (uint32_t page : pages) {
+        dg_wb(uint16_t(UI_COLOURS + COL_LINE), LOOK_FRAME_COLOUR);
+        hline(page, 0, LOOK_Y, SCREEN_W);
+        hline(page, 0, LOOK_FRAME_BOTTOM, SCREEN_W);
+        vline(page, 0, LOOK_Y, LOOK_FRAME_BOTTOM - LOOK_Y + 1);
+        vline(page, SCREEN_W - 1, LOOK_Y, LOOK_FRAME_BOTTOM - LOOK_Y + 1);
+    }
+}
+
+void look_at_car(int16_t model, int16_t /*colour: its palette is set already*/) {
+    const uint32_t band = screen_save_rect(0, LOOK_Y, SCREEN_W, LOOK_H, 0);
+    ui_load_scheme(SCHEME_STATUS);
+    const uint8_t second = dg_rb(uint16_t(UI_COLOURS + COL_LINE));
+    if (palette_modes()) {
+        screen_fill_rect(0, LOOK_FILL_Y, SCREEN_W, LOOK_FILL_H, uint8_t(dg_rw(LOOK_FILL_PALETTE)));
+    } else {
+        screen_fill_rect(0, LOOK_FILL_Y, SCREEN_W, LOOK_FILL_H, uint8_t(dg_rw(LOOK_FILL_PLAIN)));
+        look_frame();
+    }
+    screen_fill_rect(0, LOOK_STRIP_Y, SCREEN_W, LOOK_STRIP_H, second);
+    const uint16_t config = model_config(model);
+    const uint8_t looks = ((config >> CONFIG_ENGINE_SHIFT) & CONFIG_ENGINE_MASK) == ENGINE_BIG ? LOOKS_BIG_ENGINE : 0;
+    const uint16_t tyres =
+        uint16_t(TYRE_PICTURES + TYRE_RECORD_BYTES * ((config >> CONFIG_TYRES_SHIFT) & CONFIG_TYRES_MASK));
+    car_draw(CAR_SHOW, model, looks, 0, 0, LOOK_BASELINE, 0, tyres);
+    const uint16_t name = uint16_t(AD_TEXTS + dg_rw(uint16_t(MODEL_TABLE + MODEL_BYTES * model + MODEL_NAME)));
+    ui_load_scheme(SCHEME_STATUS);
+    const uint32_t text = far_ptr(DGROUP_SEG, name);
+    screen_text(int16_t((SCREEN_W - font_string_width(text)) / 2), LOOK_NAME_Y, text);
+    if (dg_rw(DOUBLE_BUFFERED)) page_copy_rect(draw_page(), view_page(), 0, LOOK_Y, SCREEN_W - 1, LOOK_Y + LOOK_H - 1);
+    const uint16_t wait_mode = dg_rw(KEY_WAIT_MODE);
+    dg_ww(KEY_WAIT_MODE, 1);
+    ui_dialog(DLG_TIMED_MESSAGE);
+    dg_ww(KEY_WAIT_MODE, wait_mode);
+    if (band) {
+        screen_put_bitmap_mirror(band, 0, LOOK_Y);
+        arena_pop(1);
+    }
+}
+
+// --- the engine bay's car -------------------------------------------------------------------
+// The car's front around the bay's opening; its fenders are drawn in the
+// palette entries of the car's paint, which the garage has set.
+void bay_car(uint16_t /*car*/) { show_picture_at(PIC_BAY_BODY, 0, 0, -1); }
+
 }  // namespace
 
 void garage_shop_ui_wire() {
@@ -99,4 +169,6 @@ void garage_shop_ui_wire() {
     bay_ui_calls.push = ui_push;
     bay_ui_calls.pop = pop_redraw;
     bay_ui_calls.msg_box = msg_box;
+    shop_ui_calls.look_at_car = look_at_car;
+    bay_ui_calls.draw_car = bay_car;
 }
