@@ -6,6 +6,7 @@
 #include "demo_hot.h"
 #include "demo_cars.h"
 #include "demo_road.h"
+#include "demo_town.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
 #include "platform/lib.h"
@@ -87,6 +88,8 @@ picture_size size_of(int16_t n) {
     if (car_picture_size(n, &car.width, &car.height, &car.mask_mode)) return car;
     picture_size road = {n, 0, 0, 0};
     if (road_picture_size(n, &road.width, &road.height, &road.mask_mode)) return road;
+    picture_size town = {n, 0, 0, 0};
+    if (town_picture_size(n, &town.width, &town.height, &town.mask_mode)) return town;
     for (const picture_size& s : SIZES)
         if (s.number == n) return s;
     picture_size s = DEFAULT_SIZE;
@@ -139,7 +142,7 @@ demo_picture demo_picture_by_number(int16_t n) {
     canvas c(s.width, s.height);
     if (!draw_title_picture(n, c) && !draw_pointer_picture(n, c) && !draw_newgame_picture(n, c) &&
         !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_car_picture(n, c) &&
-        !draw_ui_picture(n, c) && !draw_road_picture(n, c))
+        !draw_ui_picture(n, c) && !draw_road_picture(n, c) && !draw_town_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }

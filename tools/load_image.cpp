@@ -17,6 +17,7 @@
 #include "demo_screen.h"
 #include "demo_shop.h"
 #include "demo_sound.h"
+#include "demo_town.h"
 #include "demo_ui.h"
 
 namespace demo {
@@ -126,6 +127,7 @@ load_image demo_image() {
         {"road", put_road_tables},
         {"shop", put_shop_tables},
         {"flow", put_flow_tables},
+        {"town", put_town_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);
