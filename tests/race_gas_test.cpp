@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx_support.h"
+#include "demo_town.h"
 #include "golden.h"
 #include "host/mem.h"
 #include "modules/flow_clock.h"
@@ -24,6 +25,7 @@
 #include "modules/ui_anim.h"
 #include "modules/ui_menu.h"
 #include "platform/drv_ega.h"
+#include "platform/ega.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/kbd.h"
@@ -35,6 +37,7 @@
 namespace {
 
 constexpr int16_t MODEL = 9;
+constexpr uint16_t RND_SEEDS = 0x6C62;
 
 // --- the scripted player ---------------------------------------------------------------------
 // Each wait takes the next answer; a time-out moves the clock past the
@@ -63,7 +66,7 @@ int16_t scripted_wait() {
     return a;
 }
 
-struct Town : ::testing::Test {
+struct TownScene : ::testing::Test {
     uint16_t car = 0;
 
     void SetUp() override {
@@ -81,6 +84,9 @@ struct Town : ::testing::Test {
         grab_at = -1;
         waits = 0;
         grabbed.clear();
+        dg_ww(RND_SEEDS, 7);
+        dg_ww(RND_SEEDS + 2, 11);
+        dg_ww(RND_SEEDS + 4, 13);
         town_ui_defaults();
         town_ui.wait = scripted_wait;
         town_ui.message = [](uint16_t m) { messages.push_back(m); };
@@ -138,7 +144,7 @@ std::vector<int32_t> ticks(int n, int32_t each, std::vector<int32_t> then) {
     return v;
 }
 
-TEST_F(Town, GasStationAnswers) {
+TEST_F(TownScene, GasStationAnswers) {
     const gas_case cases[] = {
         // 160 takes one step: 30 more for 1, the pump stops by itself; the
         // tank keeps 170 of the 190
@@ -195,7 +201,7 @@ TEST_F(Town, GasStationAnswers) {
     }
 }
 
-TEST_F(Town, GasStationWithoutACarGoesHome) {
+TEST_F(TownScene, GasStationWithoutACarGoesHome) {
     dg_ww(GARAGE_CAR, 0);
     answers = {GAS_PUMP};
     gas_station();
@@ -203,7 +209,7 @@ TEST_F(Town, GasStationWithoutACarGoesHome) {
     EXPECT_EQ(home_from, std::vector<int16_t>{PLACE_GARAGE});
 }
 
-TEST_F(Town, PumpHotspotFollowsThePump) {
+TEST_F(TownScene, PumpHotspotFollowsThePump) {
     ASSERT_TRUE(gas_hotspot_set(GAS_PUMP, 10, 20, 30, 40));
     const uint16_t rec = ui_record(uint16_t(ui_root(GAS_DIALOG) + 1));
     EXPECT_EQ(dg_rsw(uint16_t(rec + R_CODE)), GAS_PUMP);
@@ -218,7 +224,7 @@ TEST_F(Town, PumpHotspotFollowsThePump) {
 
 // The pump running over the player's car, the nozzle in the filler, after
 // the first step.
-TEST_F(Town, GasStationPumpingGolden) {
+TEST_F(TownScene, GasStationPumpingGolden) {
     set_fuel(40);
     money_set(20);
     answers = {GAS_PUMP, T, T, GAS_LEAVE};
@@ -234,9 +240,9 @@ TEST_F(Town, GasStationPumpingGolden) {
 
 int frames_drawn;
 
-struct Trip : Town {
+struct Trip : TownScene {
     void SetUp() override {
-        Town::SetUp();
+        TownScene::SetUp();
         track_build_all();
         frames_drawn = 0;
         // the drive is over at its first frame: the player asked to quit
@@ -250,7 +256,7 @@ struct Trip : Town {
     }
     void TearDown() override {
         road_draw_frame = [] {};
-        Town::TearDown();
+        TownScene::TearDown();
     }
 };
 
@@ -301,9 +307,9 @@ TEST_F(Trip, WhatTheDriveLeavesBehind) {
 
 int16_t same_speed(int16_t) { return 100; }
 
-struct Jail : Town {
+struct Jail : TownScene {
     void SetUp() override {
-        Town::SetUp();
+        TownScene::SetUp();
         for (int n = 0; n < OPP_COUNT; n++) {
             const uint16_t r = opp_record(n);
             for (uint16_t f = 0; f < OPP_BYTES; f++) dg_wb(uint16_t(r + f), 0);
@@ -334,11 +340,20 @@ TEST_F(Jail, NightWithCarsGoingByEndsInTheMorning) {
     EXPECT_EQ(waited, (std::vector<int32_t>{140, 280, 280, 280, 280}));
     EXPECT_EQ(poses, (std::vector<int16_t>{POSE_STAYS, POSE_DRIVE_BY, POSE_DRIVE_BY}));
     EXPECT_EQ(dg_rsw(LOCATION), PLACE_GARAGE);
-    EXPECT_EQ(dg_rsw(CARHOP_STATE), CARHOP_AWAY);
     EXPECT_NE(dg_rw(GAME_END_FLAGS) & END_JAIL, 0);
     // the morning is the start of the next day
     EXPECT_EQ(game_ticks(), GAME_DAY);
     EXPECT_TRUE(home_from.empty()) << "no drive home from the jail";
+}
+
+TEST_F(Jail, TheCarhopIsAwayWhenTheNightBegins) {
+    dg_ww(CARHOP_STATE, CARHOP_AT_CAR);
+    dg_ww(CARHOP_CALLED, 1);
+    answers = {JAIL_LEAVE};
+    jail();
+    EXPECT_EQ(dg_rsw(CARHOP_STATE), CARHOP_AWAY);
+    EXPECT_EQ(dg_rsw(CARHOP_CALLED), 0);
+    EXPECT_TRUE(poses.empty());
 }
 
 TEST_F(Jail, StrayAnswerEndsTheNight) {
@@ -377,14 +392,15 @@ TEST_F(Jail, PiecesFromTheImageAreBounded) {
     answers = {JAIL_LEAVE};
     jail();  // the cell drawn, the backdrop kept
     const uint16_t base = view_base();
-    const int bar_x = 52, bar_y = 100;
-    const int bar = test::video_pixel(base, bar_x + 1, bar_y);
+    const int bar_x = demo::JAIL_BAR_X, bar_y = 100;
+    const int bar = test::video_pixel(base, bar_x + 2, bar_y);
+    EXPECT_EQ(bar, 15) << "the bar's highlight";
     // paint over the bar, then put the pieces back
     for (int y = 90; y < 110; y++)
-        for (int x = 40; x < 70; x++) test::video_set_pixel(base, x, y, 13);
+        for (int x = 40; x < 72; x++) test::video_set_pixel(base, x, y, 13);
     jail_pieces_draw(view_page());
-    EXPECT_EQ(test::video_pixel(base, bar_x + 1, bar_y), bar);
-    EXPECT_EQ(test::video_pixel(base, bar_x + 10, bar_y), 13) << "only the pieces are drawn";
+    EXPECT_EQ(test::video_pixel(base, bar_x + 2, bar_y), bar);
+    EXPECT_EQ(test::video_pixel(base, bar_x + 12, bar_y), 13) << "only the pieces are drawn";
 
     // damaged pieces: a pointer to nothing, a pointer to garbage, a
     // rectangle far outside, a negative size
@@ -405,7 +421,7 @@ TEST_F(Jail, PiecesFromTheImageAreBounded) {
     jail_pieces_draw(draw_page());
     // the four sound pieces are drawn, the damaged ones leave the page alone
     for (int k = 0; k < JAIL_PIECE_COUNT; k++)
-        EXPECT_EQ(test::video_pixel(base, bar_x + 36 * k + 1, bar_y) == bar, k >= 4) << "piece " << k;
+        EXPECT_EQ(test::video_pixel(base, bar_x + demo::JAIL_BAR_STEP * k + 2, bar_y) == bar, k >= 4) << "piece " << k;
 }
 
 }  // namespace

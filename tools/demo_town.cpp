@@ -130,9 +130,9 @@ void draw_nozzle(canvas& c) {
 void draw_night_street(canvas& c) {
     c.rect(0, 0, c.w, 110, BLUE);
     c.dither(0, 90, c.w, 20, BLUE, BLACK);
-    c.disc(270, 30, 12, WHITE);  // the moon
-    c.disc(275, 27, 10, BLUE);
-    for (int i = 0; i < 12; i++) c.set((i * 53) % c.w, 10 + (i * 17) % 60, WHITE);
+    c.disc(270, 56, 10, WHITE);  // the moon, low over the roofs
+    c.disc(275, 53, 8, BLUE);
+    for (int i = 0; i < 12; i++) c.set((i * 53) % c.w, 42 + (i * 17) % 24, WHITE);
     // the houses across the street, a lit window here and there
     const int roofs[6][3] = {{0, 70, 56}, {56, 84, 48}, {104, 66, 64}, {168, 80, 52}, {220, 72, 60},
                              {280, 86, 40}};
@@ -168,7 +168,7 @@ void draw_cell_wall(canvas& c) {
     for (int k = 0; k < JAIL_PIECE_COUNT; k++) {
         const int x = JAIL_BAR_X + JAIL_BAR_STEP * k;
         c.rect(x, JAIL_WINDOW_TOP, JAIL_BAR_W, JAIL_WINDOW_BOTTOM - JAIL_WINDOW_TOP, DGREY);
-        c.rect(x + 1, JAIL_WINDOW_TOP, 2, JAIL_WINDOW_BOTTOM - JAIL_WINDOW_TOP, WHITE);
+        c.rect(x + 2, JAIL_WINDOW_TOP, 2, JAIL_WINDOW_BOTTOM - JAIL_WINDOW_TOP, WHITE);
         c.rect(x + JAIL_BAR_W - 1, JAIL_WINDOW_TOP, 1, JAIL_WINDOW_BOTTOM - JAIL_WINDOW_TOP, BLACK);
     }
 }
@@ -194,13 +194,15 @@ struct message {
     uint8_t style;
     std::vector<std::string> lines;
 };
-// Message 4277's next neighbour is 4301, 4342's 4371 and 6365's 6390: the
-// texts are short on purpose.
+// Message 4277's next neighbour is 4301, 4342's 4371, 6365's 6390 and
+// 6625 has 36 bytes before the saved games' texts: the texts are short on
+// purpose, and the dialog's three labels take the room left after the
+// first three.
 const message MESSAGES[] = {
     {MSG_GAS_CANNOT, 3, {"Can't pump now."}},
     {MSG_GAS_ASK, 3, {"Restroom's out back."}},
-    {MSG_GAS_STOPPED, 3, {"Tank's not full."}},
-    {MSG_GAS_ATTENDANT, 1, {"Let me fill her up!", "Full service: twice."}},
+    {MSG_GAS_STOPPED, 3, {"Not full yet."}},
+    {MSG_GAS_ATTENDANT, 1, {"Let me fill it!", "Double price."}},
 };
 
 uint16_t put_message(load_image& img, const message& m) {
@@ -219,17 +221,16 @@ void put_record(load_image& img, uint16_t index, int16_t kind, int16_t scheme, u
     for (uint16_t i = 0; i < 9; i++) put_word(img, uint16_t(ui_record(index) + 2 * i), uint16_t(v[i]));
 }
 
-void put_gas_dialog(load_image& img, uint16_t texts_at) {
-    // the help lines and the button's label, after the last message
-    uint16_t at = texts_at;
-    auto text = [&](const std::string& s) {
-        put_text(img, at, s);
-        const uint16_t off = uint16_t(at - UI_TEXT_POOL);
-        at = uint16_t(at + s.size() + 1);
-        return off;
-    };
-    const uint16_t pump = text("The pump: start or stop it"), office = text("The office"),
-                   leave = text("Leave");
+// A label at a data-segment offset, as a record's text (its offset from
+// the text pool).
+uint16_t label(load_image& img, uint16_t at, const std::string& s) {
+    put_text(img, at, s);
+    return uint16_t(at - UI_TEXT_POOL);
+}
+
+void put_gas_dialog(load_image& img, uint16_t after_cannot, uint16_t after_stopped, uint16_t after_ask) {
+    const uint16_t office = label(img, after_cannot, "Office"), pump = label(img, after_stopped, "The pump"),
+                   leave = label(img, after_ask, "Leave");
     const uint16_t r = GAS_RECORDS;
     put_word(img, uint16_t(UI_ROOTS + 2 * GAS_DIALOG), r);
     put_record(img, r, UK_ROOT, 0, 0, 0, 0, 0, 0, 0, uint16_t(r + 4));
@@ -288,12 +289,9 @@ bool draw_town_picture(int16_t n, canvas& c) {
 }
 
 void put_town_tables(load_image& img) {
-    uint16_t end = 0;
-    for (const message& m : MESSAGES) {
-        const uint16_t at = put_message(img, m);
-        if (m.number == MSG_GAS_ATTENDANT) end = at;
-    }
-    put_gas_dialog(img, end);
+    uint16_t end[4] = {};
+    for (int k = 0; k < 4; k++) end[k] = put_message(img, MESSAGES[k]);
+    put_gas_dialog(img, end[0], end[2], end[1]);
     put_jail(img);
 }
 

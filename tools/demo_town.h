@@ -17,8 +17,9 @@ bool town_picture_size(int16_t n, int* width, int* height, uint8_t* mask_mode);
 bool draw_town_picture(int16_t n, canvas& c);
 
 // The cell window's bars: x of the first, the step to the next, their
-// width, and the rows they span (the pieces of the jail table).
-constexpr int JAIL_BAR_X = 52, JAIL_BAR_STEP = 36, JAIL_BAR_W = 6, JAIL_WINDOW_TOP = 40,
+// width, and the rows they span (the pieces of the jail table). The blits
+// copy whole bytes: the bars lie on byte columns.
+constexpr int JAIL_BAR_X = 48, JAIL_BAR_STEP = 40, JAIL_BAR_W = 8, JAIL_WINDOW_TOP = 40,
               JAIL_WINDOW_BOTTOM = 168;
 
 void put_town_tables(load_image& img);

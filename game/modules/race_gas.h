@@ -72,7 +72,7 @@ void gas_draw_pump(int16_t state);
 // --- the jail --------------------------------------------------------------------------
 constexpr int16_t TOWN_DIALOG = 37;  // the drive-in's dialog, used in the cell with the carhop away
 constexpr int16_t PIC_JAIL_STREET = 1255, PIC_JAIL_WALL = 1257, PIC_JAIL_BUNK = 1256;
-constexpr int16_t JAIL_BUNK_X = 8, JAIL_BUNK_Y = 150;
+constexpr int16_t JAIL_BUNK_X = 8, JAIL_BUNK_Y = 168;
 // the pieces drawn over a car that drove by: 7 records of 14 bytes, the
 // DGROUP offset of a far pointer to the bitmap they come from, then the
 // blit rectangle (width, height, source x, y, destination x, y)
