@@ -14,6 +14,7 @@
 #include "demo_road.h"
 #include "demo_walkers.h"
 #include "demo_shop.h"
+#include "demo_town.h"
 #include "host/mem.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
@@ -453,6 +454,7 @@ TEST(DemoPictures, EachNumberIsDrawnByOneScreenAtMost) {
         {"ending", demo::draw_ending_picture},
         {"opponents", demo::draw_opponent_picture},
         {"shop", demo::draw_shop_picture},
+        {"town", demo::draw_town_picture},
     };
     int drawn = 0;
     for (int16_t n = 0; n < 1400; n++) {

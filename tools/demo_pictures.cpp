@@ -9,6 +9,7 @@
 #include "demo_road.h"
 #include "demo_walkers.h"
 #include "demo_shop.h"
+#include "demo_town.h"
 #include "lib_archive.h"
 #include "pic_codec.h"
 #include "platform/lib.h"
@@ -95,6 +96,8 @@ picture_size size_of(int16_t n) {
     if (shop_picture_size(n, &shop.width, &shop.height, &shop.mask_mode)) return shop;
     picture_size road = {n, 0, 0, 0};
     if (road_picture_size(n, &road.width, &road.height, &road.mask_mode)) return road;
+    picture_size town = {n, 0, 0, 0};
+    if (town_picture_size(n, &town.width, &town.height, &town.mask_mode)) return town;
     for (const picture_size& s : SIZES)
         if (s.number == n) return s;
     picture_size s = DEFAULT_SIZE;
@@ -150,7 +153,8 @@ demo_picture demo_picture_by_number(int16_t n) {
         !draw_ui_picture(n, c) && !draw_road_picture(n, c) && !draw_walker_picture(n, c) &&
         !draw_ending_picture(n, c) &&
         !draw_opponent_picture(n, c) &&
-        !draw_shop_picture(n, c))
+        !draw_shop_picture(n, c) &&
+        !draw_town_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }

@@ -18,6 +18,7 @@
 #include "demo_screen.h"
 #include "demo_shop.h"
 #include "demo_sound.h"
+#include "demo_town.h"
 #include "demo_ui.h"
 #include "demo_walkers.h"
 
@@ -129,6 +130,8 @@ load_image demo_image() {
         {"shop", put_shop_tables},
         {"flow", put_flow_tables},
         {"walkers", put_walker_tables},
+        {"opponents", put_opponent_tables},
+        {"town", put_town_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);

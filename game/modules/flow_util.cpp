@@ -8,6 +8,7 @@
 #include "modules/garage_main.h"
 #include "modules/garage_shop_entry.h"
 #include "modules/hooks_race.h"
+#include "modules/race_gas.h"
 #include "modules/race_phys.h"
 #include "modules/ui_list.h"
 #include "modules/ui_menu.h"
@@ -50,9 +51,9 @@ flow_calls defaults() {
         .change_tires = change_tires,
         .customize = customize,
         .stickers = stickers,
-        .drive_to = nothing,
+        .drive_to = drive_to,
         .bob_drive_in = nothing,
-        .gas_station = nothing,
+        .gas_station = gas_station,
     };
 }
 

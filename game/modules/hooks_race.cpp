@@ -10,6 +10,7 @@
 #include "modules/flow_main.h"
 #include "modules/flow_state.h"
 #include "modules/race_bob.h"
+#include "modules/race_gas.h"
 #include "modules/race_phys.h"
 #include "modules/race_results.h"
 #include "modules/race_road.h"
@@ -25,15 +26,6 @@ namespace {
 
 int8_t keyboard_shift() { return int8_t(kbd_take_shift_dir()); }
 
-// Until the town lands, a trip is the drive alone: the record reset, the
-// town drive, without the fuel and the palettes the town's trip adds.
-void town_trip() {
-    phys_reset(PLAYER_RACE_CAR);
-    dg_wb(RACING, 0);
-    dg_ww(RACE_PHASE, 0);
-    drive_ui.drive_run();
-}
-
 }  // namespace
 
 debug_calls debug_race_ui;
@@ -41,7 +33,7 @@ debug_calls debug_race_ui;
 void debug_race_ui_defaults() {
     debug_race_ui.load_game_data = load_game_data;
     debug_race_ui.new_game = new_game;
-    debug_race_ui.drive_to = town_trip;  // wired to drive_to when the town lands
+    debug_race_ui.drive_to = drive_to;
     debug_race_ui.bob_drive_in = nop;    // wired to bob_drive_in when the town lands
 }
 

@@ -10,6 +10,7 @@
 #include "host/modules.h"
 #include "modules/race_bob.h"
 #include "modules/race_drive.h"
+#include "modules/race_gas.h"
 #include "modules/race_results.h"
 #include "modules/race_track.h"
 #include "platform/input.h"
@@ -511,7 +512,6 @@ uint32_t dg_text_ptr(uint16_t off) { return far_ptr(DGROUP_SEG, off); }
 void status_text(uint16_t text) { status_print(-1, dg_text_ptr(text), 0); }
 
 void no_gear_label(int16_t) {}
-void run_drive_loop() { race_run(); }
 
 // The player's record as a race or a town drive starts it: standing in
 // neutral at idle, nothing counted yet, the first band of neutral.
@@ -779,7 +779,7 @@ int16_t town_frame() {
 drive_calls drive_ui;
 
 void drive_ui_defaults() {
-    drive_ui.drive_run = run_drive_loop;
+    drive_ui.drive_run = drive_run;  // the town's: palettes, then race_run
     drive_ui.screen_setup = nop;
     drive_ui.screen_restore = nop;
     drive_ui.dash_frame = nop;
