@@ -9,6 +9,7 @@
 #include <random>
 
 #include "demo_cars.h"
+#include "demo_drivein.h"
 #include "demo_pictures.h"
 #include "demo_road.h"
 #include "host/mem.h"
@@ -446,6 +447,7 @@ TEST(DemoPictures, EachNumberIsDrawnByOneScreenAtMost) {
         {"new game", demo::draw_newgame_picture}, {"garage", demo::draw_garage_picture},
         {"calendar", demo::draw_calendar_picture}, {"ui", demo::draw_ui_picture},
         {"cars", demo::draw_car_picture},         {"road", demo::draw_road_picture},
+        {"drive-in", demo::draw_drivein_picture},
     };
     int drawn = 0;
     for (int16_t n = 0; n < 1400; n++) {

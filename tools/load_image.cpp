@@ -6,6 +6,7 @@
 
 #include "demo_flow.h"
 #include "demo_cars.h"
+#include "demo_drivein.h"
 #include "demo_graphics.h"
 #include "demo_pictures.h"
 #include "demo_race.h"
@@ -126,6 +127,7 @@ load_image demo_image() {
         {"road", put_road_tables},
         {"shop", put_shop_tables},
         {"flow", put_flow_tables},
+        {"drive-in", put_drivein_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);

@@ -199,12 +199,13 @@ enum drivein_answer : int16_t {
     DI_MET = 4,
     DI_CARHOP = 5,
 };
-// Per model, 20 bytes: the first four place the car's hotspot (dx, dy,
-// width, height from the car's top left corner: the driver's cabin). The
-// garage's box table runs four bytes ahead of it: this is its second box.
+// Per model, 20 bytes: the first four place the car's hotspot, the one
+// that challenges (dx, dy, width, height from the car's top left corner:
+// the driver's cabin). It is the garage's box table (garage_main.h) four
+// bytes on, so the look under the hood takes the box before it, the
+// garage's hood.
 constexpr uint16_t DRIVEIN_GEOMETRY = 0x70E8, DRIVEIN_GEOMETRY_BYTES = 20;
-// the record of dialog 37 that the car's hotspot is written into: its first
-constexpr int DRIVEIN_CAR_RECORD = 1;
+constexpr int16_t DRIVEIN_HOOD_BOX = -4;
 // Waits for the next car (timer ticks): before the first, between cars.
 constexpr int16_t WAIT_FIRST_CAR = 140, WAIT_NEXT_CAR = 280;
 constexpr int16_t DANCE_CHANCE = 25;  // in 100, on arrival
@@ -229,7 +230,8 @@ struct race_outcome {
 // king's standing. true when the king has been beaten on the road (the
 // game ends with the king's ending).
 bool drivein_books(const race_outcome& race);
-// Places the car's hotspot of dialog 37 over the car of the model on show.
+// Places the hotspots of dialog 37 over the car of the model on show (the
+// driver and the hood); a model of -1 (no car) turns them off.
 void drivein_car_hotspot(int16_t model);
 
 // --- the dancing girl --------------------------------------------------------------------------

@@ -206,38 +206,52 @@ bool drivein_books(const race_outcome& race) {
 
 // --- the car's hotspot ------------------------------------------------------------------------
 
+namespace {
+
+// A hotspot record over the car: (dx, dy, width, height) bytes at box from
+// the car's top left corner (x, top); off when there is no car.
+void car_box(uint16_t rec, uint16_t box, bool on, int16_t x, int16_t top) {
+    if (rec == 0) return;
+    if (!on) {
+        dg_ww(uint16_t(rec + R_KIND), uint16_t(UK_SKIPPED));
+        return;
+    }
+    const int16_t x0 = int16_t(x + dg_rb(box)), y0 = int16_t(top + dg_rb(uint16_t(box + 1)));
+    dg_ww(uint16_t(rec + R_X0), uint16_t(x0));
+    dg_ww(uint16_t(rec + R_Y0), uint16_t(y0));
+    dg_ww(uint16_t(rec + R_X1), uint16_t(x0 + dg_rb(uint16_t(box + 2))));
+    dg_ww(uint16_t(rec + R_Y1), uint16_t(y0 + dg_rb(uint16_t(box + 3))));
+    dg_ww(uint16_t(rec + R_KIND), uint16_t(UK_HOTSPOT));
+}
+
+}  // namespace
+
 void drivein_car_hotspot(int16_t model) {
     const uint16_t root = ui_root(DIALOG_DRIVEIN);
     if (root == 0) return;
-    // The hotspots follow the root, sorted by their left edge; the car's is
-    // the one that challenges.
-    uint16_t first = uint16_t(root + 1), car = 0;
+    // The hotspots follow the root, sorted by their left edge; the car's
+    // are found by their answers.
+    const uint16_t first = uint16_t(root + 1);
+    uint16_t driver = 0, hood = 0;
     int count = 0;
     for (; count < DIALOG_HOTSPOTS_MAX; count++) {
         const uint16_t r = ui_record(uint16_t(first + count));
         if (ui_field(r, R_KIND) <= UK_NOTHING) break;
-        if (ui_field(r, R_CODE) == DI_CHALLENGE) car = r;
+        if (ui_field(r, R_CODE) == DI_CHALLENGE) driver = r;
+        if (ui_field(r, R_CODE) == DI_HOOD) hood = r;
     }
-    if (car == 0) return;
 
     int16_t w = 0, h = 0, mask = 0;
-    // DIFFERS: a model outside the tables has no hotspot rather than one
+    // DIFFERS: a model outside the tables has no hotspots rather than ones
     // read from beyond them.
     if (model >= 0 && model < MODEL_RECORDS)
         pic_info(dg_rsw(uint16_t(model_record(model) + MODEL_PICTURE)), &w, &h, &mask);
-    if (w <= 0 || h <= 0) {
-        dg_ww(uint16_t(car + R_KIND), uint16_t(UK_SKIPPED));
-        return;
-    }
+    const bool on = w > 0 && h > 0;
     // the car stands as the car drawing places it: centred on a byte column
     const int16_t x = int16_t(((SCREEN_W - w) / 2 + 4) & ~7), top = int16_t(DRIVEIN_BASELINE - h + 1);
-    const uint16_t g = uint16_t(DRIVEIN_GEOMETRY + DRIVEIN_GEOMETRY_BYTES * model);
-    const int16_t x0 = int16_t(x + dg_rb(g)), y0 = int16_t(top + dg_rb(uint16_t(g + 1)));
-    dg_ww(uint16_t(car + R_X0), uint16_t(x0));
-    dg_ww(uint16_t(car + R_Y0), uint16_t(y0));
-    dg_ww(uint16_t(car + R_X1), uint16_t(x0 + dg_rb(uint16_t(g + 2))));
-    dg_ww(uint16_t(car + R_Y1), uint16_t(y0 + dg_rb(uint16_t(g + 3))));
-    dg_ww(uint16_t(car + R_KIND), uint16_t(UK_HOTSPOT));
+    const uint16_t g = uint16_t(DRIVEIN_GEOMETRY + DRIVEIN_GEOMETRY_BYTES * (on ? model : 0));
+    car_box(driver, g, on, x, top);
+    car_box(hood, uint16_t(g + DRIVEIN_HOOD_BOX), on, x, top);
     ui_sort_records(first, int16_t(count));
 }
 
