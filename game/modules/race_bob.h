@@ -243,7 +243,7 @@ constexpr int GIRL_STEP_COUNT = 31;
 constexpr int16_t DANCE_STOP = -26;  // the answer that ends the dance at once
 // the strip: 7 columns by 2 rows of 40 x 50; where she dances on the scene
 constexpr int16_t GIRL_W = 40, GIRL_H = 50, GIRL_COLUMNS = 7, GIRL_LAST_FRAME = 13;
-constexpr int16_t GIRL_X = 16, GIRL_Y = 104;
+constexpr int16_t GIRL_X = 16, GIRL_Y = 38;  // on the snack bar's roof
 // in the jail only a 16-pixel patch at this x in the cell is restored
 constexpr int16_t GIRL_PATCH_X = 24, GIRL_PATCH_W = 16;
 
