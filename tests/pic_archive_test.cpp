@@ -10,6 +10,7 @@
 
 #include "demo_cars.h"
 #include "demo_opponents.h"
+#include "demo_drivein.h"
 #include "demo_pictures.h"
 #include "demo_road.h"
 #include "demo_walkers.h"
@@ -455,6 +456,7 @@ TEST(DemoPictures, EachNumberIsDrawnByOneScreenAtMost) {
         {"opponents", demo::draw_opponent_picture},
         {"shop", demo::draw_shop_picture},
         {"town", demo::draw_town_picture},
+        {"drive-in", demo::draw_drivein_picture},
     };
     int drawn = 0;
     for (int16_t n = 0; n < 1400; n++) {

@@ -6,6 +6,7 @@
 #include "demo_hot.h"
 #include "demo_opponents.h"
 #include "demo_cars.h"
+#include "demo_drivein.h"
 #include "demo_road.h"
 #include "demo_walkers.h"
 #include "demo_shop.h"
@@ -69,7 +70,7 @@ const picture_size SIZES[] = {
     {1220, 16, 7, 1},     // day marker
     {1221, 160, 120, 0},
     {1223, 40, 24, 1},    // wheel
-    {1225, 64, 80, 1},    // dancer's frames
+    {1225, 280, 100, 1},  // the dancer's frames: 7 x 2 of 40 x 50
     {1240, 64, 48, 0},    // clock over the tachometer
     {1255, 160, 100, 0},  // jail cell
     {1256, 160, 100, 0},
@@ -154,7 +155,8 @@ demo_picture demo_picture_by_number(int16_t n) {
         !draw_ending_picture(n, c) &&
         !draw_opponent_picture(n, c) &&
         !draw_shop_picture(n, c) &&
-        !draw_town_picture(n, c))
+        !draw_town_picture(n, c) &&
+        !draw_drivein_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }

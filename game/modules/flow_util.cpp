@@ -9,6 +9,7 @@
 #include "modules/garage_shop_entry.h"
 #include "modules/hooks_race.h"
 #include "modules/race_gas.h"
+#include "modules/race_bob.h"
 #include "modules/race_phys.h"
 #include "modules/ui_list.h"
 #include "modules/ui_menu.h"
@@ -52,7 +53,7 @@ flow_calls defaults() {
         .customize = customize,
         .stickers = stickers,
         .drive_to = drive_to,
-        .bob_drive_in = nothing,
+        .bob_drive_in = bob_drive_in,
         .gas_station = gas_station,
     };
 }

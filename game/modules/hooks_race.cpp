@@ -34,7 +34,7 @@ void debug_race_ui_defaults() {
     debug_race_ui.load_game_data = load_game_data;
     debug_race_ui.new_game = new_game;
     debug_race_ui.drive_to = drive_to;
-    debug_race_ui.bob_drive_in = nop;    // wired to bob_drive_in when the town lands
+    debug_race_ui.bob_drive_in = bob_drive_in;
 }
 
 namespace {

@@ -197,3 +197,95 @@ constexpr int16_t DRIVE_IN_BASELINE = 163;
 // racing hooks.
 void bob_ui_wire();
 void bob_ui_defaults();
+
+// --- the drive-in (race_bob_scene.cpp) ---------------------------------------------------
+// The scene: its picture, its dialog of hotspots (leave, challenge the
+// driver on show, look under his hood, the racers met, call the carhop),
+// and the list box of the racers met.
+constexpr int16_t DRIVEIN_PIC = 1093, DIALOG_DRIVEIN = 37, DIALOG_MET_LIST = 36;
+constexpr int16_t DRIVEIN_BASELINE = 163;  // the row under the wheels of the car on show
+enum drivein_answer : int16_t {
+    DI_LEAVE = 1,
+    DI_CHALLENGE = 2,
+    DI_HOOD = 3,
+    DI_MET = 4,
+    DI_CARHOP = 5,
+};
+// Per model, 20 bytes: the first four place the car's hotspot, the one
+// that challenges (dx, dy, width, height from the car's top left corner:
+// the driver's cabin). It is the garage's box table (garage_main.h) four
+// bytes on, so the look under the hood takes the box before it, the
+// garage's hood.
+constexpr uint16_t DRIVEIN_GEOMETRY = 0x70E8, DRIVEIN_GEOMETRY_BYTES = 20;
+constexpr int16_t DRIVEIN_HOOD_BOX = -4;
+// Waits for the next car (timer ticks): before the first, between cars.
+constexpr int16_t WAIT_FIRST_CAR = 140, WAIT_NEXT_CAR = 280;
+constexpr int16_t DANCE_CHANCE = 25;  // in 100, on arrival
+// the look under a hood: the temporary car, and the game time it costs
+constexpr uint16_t HOOD_CAR = 0x9010;
+constexpr int32_t TIME_HOOD_LOOK = 273;
+constexpr uint16_t MSG_NO_LOOK = MSG_NO_RACE, MSG_NO_MET_LIST = 6540;
+
+// The drive-in: the cars drive in one at a time; the player challenges,
+// looks under hoods, calls the carhop, and leaves (or is sent home or to
+// jail by a race's outcome).
+void bob_drive_in();
+
+// What a race from the drive-in leaves behind, for the bookkeeping.
+struct race_outcome {
+    bool king;         // raced against the king
+    int16_t kind;      // race_kind: 0 drag, 1 road
+    int16_t stake;     // stake_kind
+    bool won;          // player_won
+};
+// The books after a race: stake races, wins, the opponent's record, the
+// king's standing. true when the king has been beaten on the road (the
+// game ends with the king's ending).
+bool drivein_books(const race_outcome& race);
+// Places the hotspots of dialog 37 over the car of the model on show (the
+// driver and the hood); a model of -1 (no car) turns them off.
+void drivein_car_hotspot(int16_t model);
+
+// --- the dancing girl --------------------------------------------------------------------------
+constexpr int16_t GIRL_PIC = 1225, DIALOG_DANCE = 24;
+// 31 steps of (frame-table index, delay in ticks); the frame table's bytes
+// are frame numbers of the strip. Entry 1 is her rest frame.
+constexpr uint16_t GIRL_STEPS = 0x521E, GIRL_DELAYS = 0x521F, GIRL_FRAMES = 0x525B;
+constexpr int GIRL_STEP_COUNT = 31;
+constexpr int16_t DANCE_STOP = -26;  // the answer that ends the dance at once
+// the strip: 7 columns by 2 rows of 40 x 50; where she dances on the scene
+constexpr int16_t GIRL_W = 40, GIRL_H = 50, GIRL_COLUMNS = 7, GIRL_LAST_FRAME = 13;
+constexpr int16_t GIRL_X = 16, GIRL_Y = 38;  // on the snack bar's roof
+// in the jail only a 16-pixel patch at this x in the cell is restored
+constexpr int16_t GIRL_PATCH_X = 24, GIRL_PATCH_W = 16;
+
+// The dancing girl's show at the drive-in (and the jail's window).
+void dancing_girl();
+// Frame `frame` of the strip src drawn masked into dst at (x, y); frames
+// above 13 use the first cell. In the jail the cell's patch is first
+// restored from bg (0: nothing restored).
+void girl_frame(uint32_t src, int16_t frame, uint32_t dst, int16_t x, int16_t y, uint32_t bg);
+
+// The screens and the other areas the drive-in calls. The defaults are the
+// real ones where their areas have landed; the trip home, the jail and the
+// king's ending are wired when the town and the endings land, and until
+// then do nothing.
+struct drivein_calls {
+    void (*scene_draw)();                     // picture 1093 and the status label
+    int16_t (*wait)();                        // ui_wait until an answer or INPUT_DEADLINE
+    void (*push)(int16_t dialog);
+    void (*pop)();
+    void (*message)(int16_t msg);             // msg_box
+    int16_t (*met_list)();                    // list box 36 over LIST_LINES; its answer
+    int16_t (*list_selected)();
+    void (*hood_view)(uint16_t car);          // the engine bay read-only, until any input
+    int16_t (*race_results)();                // the race settled: a result_code
+    void (*drive_home)();                     // wired to drive_to when the town lands
+    void (*jail)();                           // wired to jail when the town lands
+    void (*king_ending)();                    // wired to ending_king when the endings land
+    void (*status_clear)();                   // the status text cleared
+    int16_t (*dance_wait)(int16_t ticks);     // ui_wait for one step of the dance
+    void (*girl_draw)(int16_t frame, bool both_pages);  // one frame of the dance
+};
+extern drivein_calls drivein_ui;
+void drivein_ui_defaults();
