@@ -149,14 +149,19 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     driver_wakes_waits = driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
-    SDL_SetRenderVSync(renderer, 1);  // not every driver can; presentation is paced anyway
+    // Not every driver can; presentation is paced anyway. On the virtual
+    // clock nothing may wait on the wall clock, and where the driver cannot
+    // sync the renderer simulates it by sleeping after every present: a
+    // road race presents a frame every few ticks and ran at the wall
+    // clock's pace of presents instead of its own work's.
+    const bool virtual_clock = host_virtual_clock_from_env();
+    SDL_SetRenderVSync(renderer, virtual_clock ? SDL_RENDERER_VSYNC_DISABLED : 1);
     if (fullscreen) SDL_SetWindowFullscreen(window, true);
     frame_source = nullptr;
     frame_w = HOST_FRAME_W;
     frame_h = HOST_FRAME_H;
     make_texture();
     host_audio_open();  // a failure is reported and play goes on silently
-    host_virtual_clock_from_env();
     host_clock_start();
     return true;
 }

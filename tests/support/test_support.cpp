@@ -251,3 +251,27 @@ bool in_pool(uint16_t rec, uint16_t first, int count, int bytes) {
 
 
 }  // namespace test
+
+namespace test {
+
+std::vector<uint32_t> snapshot_pixels(const std::vector<uint8_t>& b, int* w, int* h) {
+    auto u32 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24); };
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return {};
+    const uint32_t data = u32(10);
+    const uint32_t width = u32(18), height = u32(22);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096) return {};
+    if (u32(28) >> 16 != 0 || (u32(28) & 0xFFFF) != 24) return {};
+    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    if (b.size() < data + stride * height) return {};
+    *w = int(width);
+    *h = int(height);
+    std::vector<uint32_t> px(size_t(width) * height);
+    for (size_t y = 0; y < height; y++)
+        for (size_t x = 0; x < width; x++) {
+            const size_t at = data + stride * (height - 1 - y) + x * 3;
+            px[y * width + x] = uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16);
+        }
+    return px;
+}
+
+}  // namespace test

@@ -81,3 +81,11 @@ void write_bmp(const std::string& path, const uint32_t* pixels, int w, int h);
 ::testing::AssertionResult chains_intact(const std::vector<uint16_t>& held = {});
 
 }  // namespace test
+
+namespace test {
+
+// A snapshot as tqport writes it (a 24-bit bottom-up BMP) as XRGB8888
+// pixels; empty when the bytes are not such a file.
+std::vector<uint32_t> snapshot_pixels(const std::vector<uint8_t>& bmp, int* w, int* h);
+
+}  // namespace test
