@@ -115,6 +115,10 @@ void input_event(const SDL_Event& e);
 void deliver_key(SDL_Scancode sc, bool down) {
     uint8_t bytes[KEY_EVENT_MAX_BYTES];
     int n = key_event(int(sc), down, bytes);
+    if (host_recording()) {  // handed over at the pump's script place
+        host_record_key(bytes, n);
+        return;
+    }
     for (int i = 0; i < n; i++) host_kbd_byte(bytes[i]);
 }
 
@@ -145,6 +149,7 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     make_texture();
     host_audio_open();  // a failure is reported and play goes on silently
     host_virtual_clock_from_env();
+    host_record_from_env();
     host_clock_start();
     return true;
 }
@@ -170,6 +175,7 @@ const char* host_env(const char* name) { return SDL_getenv_unsafe(name); }
 
 void host_shutdown() {
     host_gamepad_close();
+    host_record_finish();
     // The dump is completed first: every exit path (the window closing, a
     // quit signal, platform_exit, host_fatal) comes through here.
     host_audio_close();
@@ -238,6 +244,12 @@ void input_event(const SDL_Event& e) {
         if (window && SDL_GetWindowSize(window, &w, &h)) host_mouse_motion(e.motion.xrel, e.motion.yrel, w, h);
         break;
     }
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        // the game polls the buttons; only a recording takes them as events
+        if (host_recording() && (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT))
+            host_record_button(e.button.button == SDL_BUTTON_LEFT ? 1 : 2, e.type == SDL_EVENT_MOUSE_BUTTON_DOWN);
+        break;
     case SDL_EVENT_GAMEPAD_ADDED:
         host_gamepad_added(e.gdevice.which);
         break;
@@ -274,6 +286,7 @@ void host_pump_until(int64_t wake_by) {
     if (host_virtual_clock_expired()) host_virtual_end();
     process_events();
     host_script_step();
+    host_record_step();
     host_time_pump(wake_by);
 }
 

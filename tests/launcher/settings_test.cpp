@@ -180,14 +180,19 @@ TEST_F(SettingsFileTest, GarbledFilesGiveDefaults) {
     }
 }
 
-TEST_F(SettingsFileTest, LineBreaksNeverReachTheFile) {
+TEST_F(SettingsFileTest, TextsTheFileCannotKeepAreNotStored) {
     Settings s(File());
     ASSERT_TRUE(s.WriteText("Game", "GameFolder", "/games/tq"));
-    EXPECT_FALSE(s.WriteText("Game", "GameFolder", "/games/x\nProgram=/tmp/evil"));
-    EXPECT_FALSE(s.WriteText("Game", "GameFolder", "/games/x\rProgram=/tmp/evil"));
+    // a line break would start another key; white space at either end
+    // would be trimmed on reading, naming another folder
+    for (const char* text : {"/games/x\nProgram=/tmp/evil", "/games/x\rProgram=/tmp/evil", " /games/x",
+                             "/games/x ", "\t/games/x", "/games/x\t"})
+        EXPECT_FALSE(s.WriteText("Game", "GameFolder", text)) << text;
+    // inner spaces are kept
+    ASSERT_TRUE(s.WriteText("Game", "Program", "/my games/tq port"));
     Settings again(File());
     EXPECT_EQ(again.ReadText("Game", "GameFolder"), "/games/tq");
-    EXPECT_EQ(again.ReadText("Game", "Program"), "");
+    EXPECT_EQ(again.ReadText("Game", "Program"), "/my games/tq port");
 }
 
 TEST_F(SettingsFileTest, UnwritablePlaceStillReadsDefaults) {
