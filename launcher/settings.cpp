@@ -108,11 +108,12 @@ bool Settings::WriteText(const wxString& group, const wxString& key, const wxStr
     // "x\nProgram=..." would set the program). Such a value is not stored;
     // the key keeps what it had.
     if (value.find_first_of("\r\n") != wxString::npos) return false;
-    // DIFFERS: the file keeps no white space at either end of a value (the
-    // reader trims it, and without escapes it can't be quoted), so a folder
-    // named " Game" would come back as "Game", another folder. Such a value
-    // is not stored either; found by fuzzing the file's round trip.
-    if (!value.empty() && (wxIsspace(value[0]) || wxIsspace(value.Last()))) return false;
+    // DIFFERS: the file keeps no white space at the start of a value (the
+    // reader skips it after the "=", and without escapes it can't be
+    // quoted), so a folder named " Game" would come back as "Game", another
+    // folder. Such a value is not stored either; found by fuzzing the
+    // file's round trip. (Trailing white space is kept.)
+    if (!value.empty() && wxIsspace(value[0])) return false;
     return Write(PathOf(group, key), value);
 }
 

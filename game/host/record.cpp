@@ -31,6 +31,10 @@
 namespace {
 
 constexpr int64_t NS_PER_S = 1000000000;
+// Events held before the game takes keys (or while the player hammers the
+// keyboard faster than the pumps run): beyond this many, more are dropped,
+// as a keyboard controller's buffer overflowed.
+constexpr size_t HELD_MAX = 256;
 
 struct held_event {
     uint8_t bytes[KEY_EVENT_MAX_BYTES];  // a key event's controller bytes
@@ -117,7 +121,7 @@ void host_record_from_env() { host_record_start(SDL_getenv("TQ_RECORD")); }
 bool host_recording() { return rec.file != nullptr; }
 
 void host_record_key(const uint8_t* bytes, int n) {
-    if (n <= 0) return;
+    if (n <= 0 || rec.held.size() >= HELD_MAX) return;
     held_event e{};
     for (int i = 0; i < n && i < KEY_EVENT_MAX_BYTES; i++) e.bytes[e.n++] = bytes[i];
     rec.held.push_back(e);
@@ -128,7 +132,7 @@ void host_record_button(uint8_t button, bool down) {
     bool held_now = rec.buttons & button;
     for (const held_event& e : rec.held)
         if (!e.n && e.button == button) held_now = e.down;
-    if (held_now == down) return;
+    if (held_now == down || rec.held.size() >= HELD_MAX) return;
     held_event e{};
     e.button = button;
     e.down = down;
