@@ -141,14 +141,18 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     driver_wakes_waits = driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
-    SDL_SetRenderVSync(renderer, 1);  // not every driver can; presentation is paced anyway
+    // not every driver can; presentation is paced anyway.
+    // DIFFERS: not on the virtual clock, where a presentation waiting for
+    // the display's real retrace made an emulated hour of play take many
+    // minutes (at 3% of a core) instead of the seconds its work takes.
+    const bool virtual_clock = host_virtual_clock_from_env();
+    SDL_SetRenderVSync(renderer, virtual_clock ? 0 : 1);
     if (fullscreen) SDL_SetWindowFullscreen(window, true);
     frame_source = nullptr;
     frame_w = HOST_FRAME_W;
     frame_h = HOST_FRAME_H;
     make_texture();
     host_audio_open();  // a failure is reported and play goes on silently
-    host_virtual_clock_from_env();
     host_record_from_env();
     host_clock_start();
     return true;

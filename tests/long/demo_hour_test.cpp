@@ -1,9 +1,10 @@
 // The demonstration (the "demo" switch) left to play by itself for an
 // emulated hour on the demo folder under the virtual clock: no fault and
 // no message on the way, and the run ends at the clock's end, not before,
-// presenting all along. The hour takes minutes of real time (the virtual
-// clock jumps to the next tick whenever the game would wait, but the game
-// has an hour of ticks to run), so it is a long test: ctest -L long.
+// presenting all along. The virtual clock jumps to the next tick whenever
+// the game would wait, so the hour takes the seconds of its work (about
+// 20 s on a busy machine); a program of its own, labelled "long"
+// (ctest -L long runs it alone, ctest -LE long leaves it out).
 #include <gtest/gtest.h>
 
 #include <string>
