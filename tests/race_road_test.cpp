@@ -84,7 +84,7 @@ TEST_F(RaceScreen, FinishBannerOverTheDragStrip) {
     road_frame();
     // the bar across the road is in the banner colour (after the posts' lines)
     int bar = 0;
-    for (int y = VIEW_TOP; y <= VIEW_BOTTOM; y++) bar += test::video_pixel(ega_get_start(), 160, y) == COL_BANNER;
+    for (int y = ROAD_VIEW_TOP; y <= ROAD_VIEW_BOTTOM; y++) bar += test::video_pixel(ega_get_start(), 160, y) == COL_BANNER;
     EXPECT_GT(bar, 0);
     EXPECT_GOLDEN("road_finish", road_test::screen().data(), EGA_W, EGA_H);
 }
@@ -150,11 +150,11 @@ TEST_F(RaceScreen, EdgesOfAPlainSegmentAreSymmetricAtTheCentreLine) {
     road_test::plain(600, 620);
     road_project();
     int16_t l = dg_rsw(ROW_LEFT), r = dg_rsw(ROW_RIGHT);
-    EXPECT_EQ(VIEW_CX - l, r - VIEW_CX);
+    EXPECT_EQ(ROAD_VIEW_CX - l, r - ROAD_VIEW_CX);
     EXPECT_EQ(l, 160 - (4 * (2400 - 1500)) / 4);
     // and on every row the edges lie either side of the centre line
     for (int k = 1; k < ROWS_AHEAD; k++)
-        EXPECT_EQ(VIEW_CX - dg_rsw(uint16_t(ROW_LEFT + 2 * k)), dg_rsw(uint16_t(ROW_RIGHT + 2 * k)) - VIEW_CX) << k;
+        EXPECT_EQ(ROAD_VIEW_CX - dg_rsw(uint16_t(ROW_LEFT + 2 * k)), dg_rsw(uint16_t(ROW_RIGHT + 2 * k)) - ROAD_VIEW_CX) << k;
 }
 
 TEST_F(RaceScreen, FinishLineIsPaintedWhiteAcrossTheRoad) {
@@ -390,11 +390,11 @@ TEST_F(RaceScreen, BonnetIsDrawnOverTheFootOfTheView) {
     road_frame();
     const uint16_t shown = ega_get_start();
     // the badge: a yellow disc
-    EXPECT_EQ(test::video_pixel(shown, VIEW_CX - 2, OVERLAY_BONNET_Y + 4), 14);
-    EXPECT_EQ(test::video_pixel(shown, VIEW_CX + 2, OVERLAY_BONNET_Y + 4), 14);
+    EXPECT_EQ(test::video_pixel(shown, ROAD_VIEW_CX - 2, OVERLAY_BONNET_Y + 4), 14);
+    EXPECT_EQ(test::video_pixel(shown, ROAD_VIEW_CX + 2, OVERLAY_BONNET_Y + 4), 14);
     // the bonnet's edge covers the road across its width
     for (int x = OVERLAY_BONNET_X + 8; x < OVERLAY_BONNET_X + 24; x++)
-        EXPECT_EQ(test::video_pixel(shown, x, VIEW_BOTTOM), 8) << x;
+        EXPECT_EQ(test::video_pixel(shown, x, ROAD_VIEW_BOTTOM), 8) << x;
 }
 
 // Each destination mark of the town shows its own sign; a course with

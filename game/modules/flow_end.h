@@ -9,9 +9,9 @@
 
 #include "modules/flow_clock.h"  // GAME_END_FLAGS
 #include "modules/ui_menu.h"     // SCHEME_BYTES
+#include "platform/anim_rect.h"  // LOCATION: 1 garage, 2 drive-in, 3 gas station
 
 // --- data-segment places ------------------------------------------------------
-constexpr uint16_t LOCATION = 0x0284;        // 1 garage, 2 drive-in, 3 gas station
 constexpr uint16_t HALL_SCORE = 0x6C5E;      // game hours the game just ended took
 constexpr uint16_t HALL_ROW_Y = 0x4BCA;      // ten words: the y of each row
 constexpr uint16_t HALL_UNIT_TEXT = 0x4BDE;  // drawn after each score

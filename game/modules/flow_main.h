@@ -7,23 +7,24 @@
 #include <cstdint>
 
 #include "modules/ui_menu.h"  // the UI records
+#include "platform/screen.h"  // STATUS_LABEL_AT
+#include "modules/garage_main.h"  // GARAGE_TITLE, the car hotspots, MSG_NO_CAR
+#include "modules/garage_shop.h"  // SWAP_*, MSG_TOO_MANY_*
+#include "modules/flow_save.h"    // LOAD_FAILED
 
 // --- flow state (data segment) ---------------------------------------------------
 // GAME_END_FLAGS: flow_clock.h; LOCATION: race_track.h
 constexpr uint16_t DEMO_SWITCH = 0x8BCE;    // the "demo" switch; DEMO_RUNNING copies it
 constexpr uint16_t DRIVE_IN_DONE = 0x4F4A;  // a car has driven into the garage
-constexpr uint16_t STATUS_LABEL_AT = 0x49DC;  // word: the text offset of the garage's label
 constexpr uint16_t GARAGE_STATUS_TEXT = 0x50B5;
-constexpr uint16_t GARAGE_TITLE = 0x29FF;       // the title text over the garage car
-constexpr uint16_t GARAGE_LEAVING_TITLE = 0x5094;
-constexpr uint16_t SWAP_LEAVING = 0x4F46, SWAP_ARRIVING = 0x4F48;
-constexpr uint16_t NO_CAR_CODES = 0x508A;   // 5 words: hotspot codes without a garage car
+constexpr uint16_t GARAGE_LEAVING_TITLE = GARAGE_NAME_EMPTY;
+constexpr uint16_t NO_CAR_CODES = NOCAR_HOTSPOT_CODES;  // 5 words: hotspot codes without a garage car
 constexpr uint16_t COUNT_DIGITS = 0x50B6;   // the characters a count may be written over
 // the garage menu's hotspot records (UI records, modules/ui_menu.h) and
 // what a disabled one becomes
 constexpr int16_t GARAGE_HOT_FIRST = 116, GARAGE_HOT_COUNT = 18, NO_CAR_CODE_COUNT = 5;
 constexpr uint16_t UI_KIND_SKIPPED = 14;
-constexpr uint16_t MSG_POOL_TEXT = 0x2C02;  // message m's lines start at MSG_POOL_TEXT + m
+constexpr uint16_t MSG_POOL_TEXT = MSG_TEXTS;  // message m's lines start at MSG_POOL_TEXT + m
 
 constexpr int16_t GARAGE_DIALOG = 10, QUIT_DIALOG = 27;
 constexpr int16_t GARAGE_PICTURE = 1032, GARAGE_CAR_Y = 152;
@@ -59,11 +60,10 @@ enum garage_code : int16_t {
     GC_GAME_OVER = 666,
 };
 enum quit_code : int16_t { QC_NEW_GAME = -1, QC_SAVE = -3, QC_BACK = -4, QC_QUIT = -20, QC_BACK_TOO = -22 };
-constexpr int16_t LOAD_FAILED = -666, GAME_OVER_LEAVE = 4;
+constexpr int16_t GAME_OVER_LEAVE = 4;  // LOAD_FAILED: flow_save.h
 
 // messages
-constexpr uint16_t MSG_TOO_MANY_CARS = 3623, MSG_TOO_MANY_PARTS = 3647;
-constexpr uint16_t MSG_CARS_STORED_NOT_HERE = 3862, MSG_NO_CAR = 3834, MSG_CAR_WONT_RUN = 3711;
+constexpr uint16_t MSG_CARS_STORED_NOT_HERE = 3862, MSG_CAR_WONT_RUN = 3711;
 constexpr uint16_t MSG_NO_FUEL_TO_TOWN = 5934, MSG_TANK_FULL = 6577, MSG_NO_CASH_FOR_GAS = 6559;
 constexpr uint16_t MSG_HELP = 6390, MSG_BROKE = 6143, MSG_SAME_CAR = 6247;
 constexpr uint16_t MSG_WARN_CARS = 3376, MSG_WARN_PART = 3446, MSG_WARN_PARTS = 3527;

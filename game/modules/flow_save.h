@@ -15,6 +15,7 @@
 
 #include "modules/flow_clock.h"  // GAME_START_TICKS
 #include "modules/ui_list.h"
+#include "modules/ui_msg.h"  // MSG_TEXTS
 
 // --- data-segment places ------------------------------------------------------
 // file name templates: drive letter, seven characters, the number's place,
@@ -31,8 +32,8 @@ constexpr uint16_t SAVE_CAR_BUF = 0x9430, SAVE_PART_BUF = 0x9460;
 constexpr uint16_t TICKS_PLAYED = 0x9470;     // 32-bit: clock ticks played when saved
 constexpr uint16_t SAVE_NAME_EDIT = 0x2A2E;   // the save screen's name field
 constexpr uint16_t MSG_BLANK_NAME = 0x4FF2;   // word: text offset of "give a name"
-constexpr uint16_t SAVE_TEXTS = 0x2C02;       // the message pool's text area
-constexpr uint16_t LIST_COUNT = 0x49E0, LIST_TABLE = 0x49E2;  // the list box's lines
+constexpr uint16_t SAVE_TEXTS = MSG_TEXTS;       // the message pool's text area
+constexpr uint16_t LIST_COUNT = LIST_LINES, LIST_TABLE = LIST_LINES + 2;  // the list box's lines
 constexpr int SAVE_SLOTS = 15, SLOT_NAME_CHARS = 15;
 
 // dialogs and pictures of the two screens

@@ -24,7 +24,10 @@ constexpr uint16_t BOLT_PICS = 0x49CC;          // bolt pictures for states 1, 2
 constexpr uint16_t ENGINE_PICS = 0x4998, INTAKE_PICS = 0x49A2, CARB_PICS = 0x49AC,
                    TRANS_PICS = 0x49D2;  // a word per grade; carburettor positions 10 bytes apart
 constexpr uint16_t TRANS_BOLT_ROWS = 0x06FE;
-constexpr uint16_t BAY_BACKGROUND = 0x8232;  // 32-bit: the saved bay background
+// 32-bit: the saved bay background; the same words the graphics set-up
+// clears as GFX_PAGE_FLAGS (platform/gfx.h), which is why leaving the bay
+// clears them again
+constexpr uint16_t BAY_BACKGROUND = 0x8232;
 constexpr int BAY_GRADES = 5;
 constexpr int BAY_ENGINE_GRADES = 3, BAY_INTAKE_GRADES = 5, BAY_CARB_GRADES = 3;
 constexpr int LAYOUT_BYTES = 12;

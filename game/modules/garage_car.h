@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// "You have no car here": every screen that needs the garage car says it.
+constexpr int16_t MSG_NO_CAR = 3834;
+
 // Its drawing parameters noted for the screens that redraw it, its paint
 // set, and drawn at the garage's baseline by the animation (3 standing,
 // 4 driving in).

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include "platform/anim_rect.h"  // ANIM_HEIGHT_CUT
 
 // --- data-segment variables ----------------------------------------------------------
 constexpr uint16_t MODEL_POINTS = 0x818C, MODEL_POINTS_BYTES = 6;
@@ -36,7 +37,7 @@ constexpr int16_t TYRE_PICTURE_GRADES = 3;
 constexpr uint16_t STICKER_SPRITES = 0x7844, STICKER_BYTES = 6;
 constexpr uint16_t STICKER_PIC = 0, STICKER_X = 2, STICKER_Y = 4;
 // the motion's scene state, cleared after every drawing
-constexpr uint16_t SCENE_STATE = 0x5A20, SCENE_WORD_A = 0x02D0, SCENE_WORD_B = 0x5A24;
+constexpr uint16_t SCENE_STATE = 0x5A20, SCENE_WORD_A = ANIM_HEIGHT_CUT, SCENE_WORD_B = 0x5A24;
 // the carhop's walks: per direction +0 strip picture, +2 frames per row, +4 frames
 constexpr uint16_t CARHOP_WALKS = 0x5A26, CARHOP_STEPS = 0x5A32;
 

@@ -9,6 +9,7 @@
 
 #include "modules/garage_car.h"
 #include "modules/race_bob.h"  // TIME_OFFSET, named with the opponents
+#include "modules/ui_menu.h"  // UI_RECORDS
 
 // --- data-segment variables ---------------------------------------------------------
 constexpr uint16_t PAINT_PALETTE = 0x50C2;  // per colour 0..5: palette registers 6 and 7
@@ -17,7 +18,7 @@ constexpr uint16_t CAR_HOTSPOT_BOXES = 0x70E4, CAR_HOTSPOT_BOX_BYTES = 20;  // p
 constexpr uint16_t NOCAR_HOTSPOT_CODES = 0x508A;  // five words
 constexpr uint16_t GARAGE_TITLE = 0x29FF, GARAGE_NAME_EMPTY = 0x5094;
 // the dialog toolkit's record table, as the garage's hotspots use it
-constexpr uint16_t UI_RECORD_TABLE = 0x09F4, UI_RECORD_SIZE = 18;
+constexpr uint16_t UI_RECORD_TABLE = UI_RECORDS, UI_RECORD_SIZE = 18;
 constexpr uint16_t REC_KIND = 0, REC_TEXT = 4, REC_CODE = 6, REC_X0 = 8, REC_Y0 = 10, REC_X1 = 12, REC_Y1 = 14;
 constexpr int16_t GARAGE_FIRST_RECORD = 116, GARAGE_LAST_RECORD = 133;
 constexpr int16_t CUSTOMIZE_QUESTION_RECORD = 288;
@@ -29,7 +30,7 @@ constexpr int16_t GARAGE_TITLE_BYTES = 32;
 // dialogs, pictures, messages, prices and times of the jobs
 constexpr int16_t DIALOG_TYRES = 4, DIALOG_PAINT = 14, DIALOG_CUSTOMIZE = 34, DIALOG_STICKERS = 35;
 constexpr int16_t PAINT_SHOP_PIC = 1200, SPRAY_PIC = 1218;
-constexpr int16_t MSG_NO_CAR = 3834, MSG_NO_PALETTE = 6317, MSG_PAINT_MONEY = 4257,
+constexpr int16_t MSG_NO_PALETTE = 6317, MSG_PAINT_MONEY = 4257,
                   MSG_MOD_MONEY = 6489, MSG_STICKER_MONEY = 6517, MSG_NO_TYRES = 3918;
 constexpr int16_t PAINT_PRICE = 20, STICKER_PRICE = 5;
 constexpr int32_t PAINT_TICKS = 2184, STICKER_TICKS = 546, TYRE_TICKS = 1092;

@@ -12,6 +12,10 @@
 #include <cstdint>
 
 #include "modules/garage_shop_entry.h"
+#include "modules/garage_car.h"  // MSG_NO_CAR
+#include "modules/ui_msg.h"      // the message pool
+#include "platform/anim_rect.h"  // LOCATION
+#include "modules/ui_menu.h"  // CLASSIFIEDS_STATE
 
 // --- where the ads come from ---------------------------------------------------
 constexpr uint16_t CARS_FOR_SALE = 0x7D16;  // signed byte: first model of the chain
@@ -21,14 +25,14 @@ constexpr int16_t PART_PRICE_MIN = 20;      // parts cheaper than this are not a
 constexpr int16_t ADVERTISED_PARTS = 44;    // catalogue entries 0..43
 // texts: the message pool's style bytes and texts (an ad's line count is the
 // style byte of its text number)
-constexpr uint16_t AD_COUNTS = 0x2C01, AD_TEXTS = 0x2C02;
+constexpr uint16_t AD_COUNTS = MSG_POOL, AD_TEXTS = MSG_TEXTS;  // the ads are messages
 constexpr int16_t TXT_CAR_HEADING = 3288, TXT_PART_HEADING = 3325;
 constexpr int16_t AD_MAX_LINES = 20;
 
 // --- page state ------------------------------------------------------------------
 constexpr uint16_t AD_PAGE_START = 0x04FE;  // one word per page: its first entry
 constexpr int AD_PAGE_SLOTS = 12;           // the words up to AD_PAGE_COUNT
-constexpr uint16_t AD_PAGE_COUNT = 0x0516, AD_PAGE = 0x0518, AD_LIST_PTR = 0x051A,
+constexpr uint16_t AD_PAGE_COUNT = 0x0516, AD_PAGE = 0x0518, AD_LIST_PTR = CLASSIFIEDS_STATE,
                    AD_PICTURE = 0x051C, AD_REDRAW = 0x0520,
                    AD_TOP_KNOWN = 0x0536, AD_TOP = 0x7EBE, AD_NEXT = 0x7F84;
 constexpr int16_t AD_PAGE_ROWS = 190;  // rows 0..189 carry ads
@@ -46,7 +50,7 @@ constexpr uint16_t INFO_LABELS = 0x50CE, INFO_SPEED_FMT = 0x5108, INFO_FUEL_FMT 
                    INFO_SPEED_TEXT_PTR = 0x5124, INFO_FUEL_TEXT_PTR = 0x5120;
 // the car sheet's special lines -1..-4 take their texts from here
 constexpr uint16_t INFO_EXTRAS = 0x511E;
-constexpr uint16_t LOCATION = 0x0284;  // where the player is; 5 in the classifieds
+// LOCATION (platform/anim_rect.h) is 5 in the classifieds
 constexpr int16_t LOCATION_ADS = 5, LOCATION_NONE = 0;
 
 // messages
@@ -54,7 +58,7 @@ constexpr int16_t MSG_SHORTFALL = 3672, MSG_CAR_BOUGHT = 3362, MSG_HOW_ABOUT = 4
                   MSG_ASK_TOO_HIGH = 3776, MSG_ASK_ABOVE_VALUE = 4206, MSG_ASK_STILL_HIGH = 4216,
                   MSG_WALKS_AWAY = 4228, MSG_SOLD_CHEAP = 4171, MSG_SOLD = 4241,
                   MSG_DEALER_OFFER = 4106, MSG_DEALER_WORTHLESS = 4129,
-                  MSG_NO_SPARES = 3882, MSG_NO_MORE_SPARES = 3799, MSG_NO_CAR = 3834,
+                  MSG_NO_SPARES = 3882, MSG_NO_MORE_SPARES = 3799,
                   MSG_NO_MORE_CARS = 3817, MSG_NO_PARTS_FITTED = 3918;
 // the garage's own "too many cars" and "too many parts" messages, for a
 // pool that cannot hold a purchase

@@ -9,6 +9,8 @@
 
 #include "modules/garage_data.h"
 #include "platform/screen.h"
+#include "modules/ui_msg.h"  // MSG_TEXTS
+#include "modules/garage_draw.h"  // the drawing state an opponent sets
 
 // --- opponent records: 22 records of 18 bytes, 21 is the king -----------
 constexpr uint16_t OPP_TABLE = 0x7FF8, OPP_BYTES = 18;
@@ -74,8 +76,8 @@ constexpr int PICK_NARROW = 9, PICK_WIDE = 21, PICK_KEEP_ALL = 7, PICK_LIST_BYTE
 // set by the drive-in: the demonstration's racer is the only candidate
 constexpr uint16_t PICK_DEMO_ONLY = 0x6CA2;
 // what opponent_load notes for drawing the car and the driver
-constexpr uint16_t SHOWN_MODEL_PIC = 0x827A, SHOWN_PAINT = 0x827C, SHOWN_TYRES = 0x827E,
-                   SHOWN_DRIVER = 0x8280;
+constexpr uint16_t SHOWN_MODEL_PIC = DRAWN_PICTURE, SHOWN_PAINT = DRAWN_COLOUR, SHOWN_TYRES = DRAWN_TYRE_GRADE,
+                   SHOWN_DRIVER = DRIVER_PIC;
 // the show: the flag opponent_show tests (byte), the separator between the
 // name and the model, the status text after a counted show, the carhop
 constexpr uint16_t SHOW_FLAG = 0x5986, SHOW_SEPARATOR = 0x51F2, SHOW_TEXT = 0x51F6,
@@ -85,7 +87,6 @@ constexpr int16_t POSE_DRIVE_BY = 1, POSE_COUNTED = 2, POSE_STAYS = 4;
 // x right of the money on the status line; the show's name line goes right of it
 // MONEY_END_X is the status line's (platform/screen.h)
 // the text area that names, model names and messages lie in
-constexpr uint16_t MSG_TEXTS = 0x2C02;
 // the game clock's offset (32-bit), advanced by what the player does
 constexpr uint16_t TIME_OFFSET = 0x05FC;
 // the model no car drives in as (the drive-in shows no king chance for it)

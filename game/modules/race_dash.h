@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include "modules/race_phys.h"  // DRIVE_AUTOMATIC
 
 // --- places -----------------------------------------------------------------------------
 constexpr int16_t SPEEDO_CX = 196, SPEEDO_CY = 142, TACH_CX = 145, TACH_CY = 142;
@@ -42,7 +43,7 @@ constexpr uint16_t GEAR_LABELS = 0x0482;
 // gears 0 (neutral) to 4 of a manual, then positions 0..2 of an automatic at 4..6;
 // the fatal dialog's second line follows the table at 0x0490
 constexpr int16_t GEAR_LABEL_COUNT = 7, GEAR_FIELD = 8;
-constexpr uint16_t AUTOMATIC_CAR = 0x58E6;  // set by the trip for a car with an automatic
+constexpr uint16_t AUTOMATIC_CAR = DRIVE_AUTOMATIC;  // set by the trip for a car with an automatic
 
 // --- save areas ---------------------------------------------------------------------------
 // The rectangle (x, y, w, h) of the dashboard widened to whole bytes (x

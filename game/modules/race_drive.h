@@ -21,6 +21,7 @@
 
 #include "modules/race_phys.h"
 #include "modules/race_track.h"
+#include "modules/garage_main.h"  // PAINT_PALETTE
 
 // --- opponent state -------------------------------------------------------------
 // OPP_POS (race_phys.h); OPP_X, OPP_LANE_SIDE (1 left lane, 0 right),
@@ -44,7 +45,7 @@ constexpr int16_t CATCH_UP_SPEED = 16;
 
 // --- race variables these read and write ----------------------------------------
 constexpr uint16_t GEAR_SHOWN = 0x8630, FINISH_DONE = 0x53E6, PLAYER_FIRST = 0x8632,
-                   HIT_TOGGLE = 0x54D2, IN_KEY_LAST = 0x4730;
+                   HIT_TOGGLE = 0x54D2, IN_KEY_LAST = CURSOR_KEY_LAST;
 
 // --- the police ---------------------------------------------------------------------
 constexpr uint16_t POLICE_STATE = 0x7F88, POLICE_AT = 0x755A;
@@ -53,7 +54,7 @@ constexpr int16_t POLICE_MODEL = 25, POLICE_PAINT = 5;
 constexpr int POLICE_DRIVER = 10;  // the racer whose skill and aggression the police use
 
 // --- paint ----------------------------------------------------------------------------
-constexpr uint16_t PAINT_PAIRS = 0x50C2;       // two palette bytes per paint
+constexpr uint16_t PAINT_PAIRS = PAINT_PALETTE;      // two palette bytes per paint
 constexpr uint16_t PAINT_SAVED = 0x51AC;       // two bytes; 255 when nothing is saved
 // PAL_SHADOW and PALETTE_ON are the graphics driver's (platform/gfx.h)
 constexpr int PAINT_REG_A = 12, PAINT_REG_B = 3;  // the palette registers a paint sets

@@ -11,6 +11,11 @@
 #include <cstdint>
 
 #include "modules/garage_data.h"
+#include "platform/input.h"
+#include "platform/kbd.h"
+#include "platform/screen_pointer.h"
+#include "platform/gfx.h"     // RACE_VIEW
+#include "platform/screen.h"  // STATUS_LABEL_AT
 
 // The wear that stock parts carry: the new-part wear word of the carburettor
 // category, which is the one the performance of a showroom car is read with.
@@ -107,14 +112,14 @@ constexpr uint16_t OVERREV_COUNT = 0x06E6, AUTO_UPSHIFTS = 0x06AC;
 constexpr uint16_t RACE_KIND = 0x7EC0, OPP_POS = 0x7E8A, GREEN_SHOWN = 0x8228,
                    FORCED_BRAKE = 0x54DA, SPEED_SUM = 0x82BC;
 // input cells with their race meanings
-constexpr uint16_t IN_KEY_DX = 0x472E, IN_KEY_DY = 0x472F;  // signed bytes: steer; gas < 0 < brake
-constexpr uint16_t IN_BUTTON = 0x4732, IN_CLICK = 0x47CD;   // bytes: shift button, shift request
-constexpr uint16_t IN_STEER_ACC = 0x472A, IN_PEDAL_ACC = 0x472C, IN_KEYS_OFF = 0x4740;
-constexpr uint16_t IN_JOY_X = 0x4718, IN_JOY_Y = 0x471A, IN_JOY_PRESENT = 0x471D,
+constexpr uint16_t IN_KEY_DX = CURSOR_KEY_DX, IN_KEY_DY = CURSOR_KEY_DY;  // signed bytes: steer; gas < 0 < brake
+constexpr uint16_t IN_BUTTON = BUTTON_STATE, IN_CLICK = CLICK_FLAG;   // bytes: shift button, shift request
+constexpr uint16_t IN_STEER_ACC = CURSOR_X, IN_PEDAL_ACC = CURSOR_Y, IN_KEYS_OFF = CURSOR_KEYS_OFF;
+constexpr uint16_t IN_JOY_X = JOY_X, IN_JOY_Y = JOY_Y, IN_JOY_PRESENT = JOY_PRESENT,
                    IN_JOY_LEFT = 0x4722, IN_JOY_RIGHT = 0x4724, IN_JOY_UP = 0x4726,
                    IN_JOY_DOWN = 0x4728;
-constexpr uint16_t IN_MOUSE_DX = 0x05E2, IN_MOUSE_DY = 0x05E4, IN_MOUSE_RIGHT = 0x05F0,
-                   IN_MOUSE_PRESENT = 0x05F2, IN_CURSOR_MOVED = 0x6C4A;
+constexpr uint16_t IN_MOUSE_DX = MOUSE_DX, IN_MOUSE_DY = MOUSE_DY, IN_MOUSE_RIGHT = MOUSE_RIGHT,
+                   IN_MOUSE_PRESENT = MOUSE_PRESENT, IN_CURSOR_MOVED = CURSOR_MOVED;
 // end flags of a race
 constexpr uint16_t END_BEHIND = 0x01, END_RAMMED = 0x03, END_ENGINE = 0x05, END_TRANSMISSION = 0x11,
                    END_CRASH = 0x21, END_POLICE = 0x41, END_FALSE_START = 0x81;
@@ -145,7 +150,7 @@ constexpr uint16_t GREEN_FLAG = 0x7D66;  // the lights went green
 // the status texts of the phases: on the grid, green, moving, in town
 constexpr uint16_t TEXT_GRID = 0x51AE, TEXT_GREEN = 0x51BA, TEXT_MOVING = 0x51BF, TEXT_TOWN = 0x51C4;
 // word: the offset of the status label printed after a race
-constexpr uint16_t TEXT_AFTER_RACE = 0x49DC;
+constexpr uint16_t TEXT_AFTER_RACE = STATUS_LABEL_AT;
 constexpr uint16_t MUSIC_OFF_FLAG = 0x51EC;
 // the grid wait: the lights turn green this many ticks after the grid, plus
 // a random number below RANDOM_WAIT
@@ -156,12 +161,12 @@ constexpr int16_t TOWN_RPM_MAX = 4700, TOWN_RPM_SHIFT = 4500;
 // contact between the cars (set by the opponent's drawing)
 constexpr uint16_t CONTACT_FLAG = 0x8BC2, RAM_FLAG = 0x72F2, CONTACT_COUNT = 0x54D8;
 // the steering and pedal accumulators (one 32-bit word) kept over a race
-constexpr uint16_t CURSOR_SAVED = 0x4746;
+constexpr uint16_t CURSOR_SAVED = CURSOR_SAVED_POS;
 // the finish statistics' divisors (doubles)
 constexpr uint16_t RACE_TIME_DIV = 0x6954, DISTANCE_SCALE = 0x695C;
 // the dashboard's automatic flag, and the set-up's pass count
 constexpr uint16_t DRIVE_AUTOMATIC = 0x58E6, DASH_SETUP_PASSES = 0x58EB;
-constexpr uint16_t SPLIT_WORD = 0x824A;
+constexpr uint16_t SPLIT_WORD = RACE_VIEW;
 constexpr int16_t SPLIT_LINE = 99;
 constexpr int16_t DEMO_EXIT = 99, DEMO_EXITING = 98;  // demo_running: leave the program
 

@@ -211,14 +211,14 @@ void road_project() {
         int16_t l, r;
         segment_edges(uint16_t(course_word(ROAD_FLAGS, seg)), &l, &r);
         int16_t s = w16(w16((heading - course_word(ROAD_HEADING, seg)) * d) >> 2);
-        auto x_of = [&](int16_t edge) { return w16(VIEW_CX - div16(w16(4 * w16(px - s - edge)), d)); };
+        auto x_of = [&](int16_t edge) { return w16(ROAD_VIEW_CX - div16(w16(4 * w16(px - s - edge)), d)); };
         int16_t lift = w16(d * w16(cur - course_word(ROAD_HEIGHT, seg)));
         row_put(ROW_LEFT, k, x_of(l));
         row_put(ROW_RIGHT, k, x_of(r));
         row_put(ROW_SCENERY_LEFT, k, x_of(SCENERY_LINE_LEFT));
         row_put(ROW_SCENERY_RIGHT, k, x_of(SCENERY_LINE_RIGHT));
-        row_put(ROW_Y, k, w16(VIEW_HORIZON + div16(w16(4 * w16(lift + ROAD_LEVEL - cam)), d)));
-        row_put(ROW_KERB_Y, k, w16(VIEW_HORIZON + div16(w16(4 * w16(lift + KERB_LEVEL - cam)), d)));
+        row_put(ROW_Y, k, w16(ROAD_VIEW_HORIZON + div16(w16(4 * w16(lift + ROAD_LEVEL - cam)), d)));
+        row_put(ROW_KERB_Y, k, w16(ROAD_VIEW_HORIZON + div16(w16(4 * w16(lift + KERB_LEVEL - cam)), d)));
     }
     for (int m = 0; m < ROWS_MIRROR; m++) {
         int seg = pos - m;
@@ -237,7 +237,7 @@ void road_project() {
     }
 }
 
-void clip_set_view() { set_clip(0, VIEW_TOP, SCREEN_W - 1, VIEW_BOTTOM); }
+void clip_set_view() { set_clip(0, ROAD_VIEW_TOP, SCREEN_W - 1, ROAD_VIEW_BOTTOM); }
 void clip_set_ymin0() { dg_ww(CLIP_TOP, 0); }
 
 // --- filling -------------------------------------------------------------------------------
@@ -341,7 +341,7 @@ void destination_sign(int seg, int16_t edge, int16_t y) {
 }
 
 void row_objects(const row_view& rv, int seg, int16_t size, bool ahead, bool near) {
-    int16_t y = std::min<int16_t>(rv.y, VIEW_BOTTOM);
+    int16_t y = std::min<int16_t>(rv.y, ROAD_VIEW_BOTTOM);
     if (!ahead) y = std::min<int16_t>(rv.y, MIRROR_Y1);
     const uint16_t left = uint16_t(course_word(SCENERY_LEFT, seg)),
                    right = uint16_t(course_word(SCENERY_RIGHT, seg)),
@@ -547,8 +547,8 @@ void opponent_place() {
         // above the horizon; it is not drawn.
         if (p <= 0) return;
         int16_t xv = w16(d - (w16(h * p) >> 2)), yv = w16(w16(4 * w16(e * p - cam)) + 8000);
-        opp.x = w16(VIEW_CX - (p ? div16(w16(4 * xv), p) : w16(4 * xv)));
-        opp.y = w16(VIEW_HORIZON + (p ? div16(yv, p) : yv));
+        opp.x = w16(ROAD_VIEW_CX - (p ? div16(w16(4 * xv), p) : w16(4 * xv)));
+        opp.y = w16(ROAD_VIEW_HORIZON + (p ? div16(yv, p) : yv));
         // the row it stands on: the first row at least as deep
         opp.row = ROWS_AHEAD;
         for (int k = 0; k < ROWS_AHEAD; k++)
@@ -584,7 +584,7 @@ void opponent_draw() {
     if (opp.row < 0)
         sprite_in_box(bm, race_page(), x, y, MIRROR_GLASS_X0, MIRROR_GLASS_Y0, MIRROR_GLASS_X1, MIRROR_Y1);
     else
-        sprite_in_box(bm, race_page(), x, y, 0, VIEW_TOP, SCREEN_W - 1, VIEW_BOTTOM);
+        sprite_in_box(bm, race_page(), x, y, 0, ROAD_VIEW_TOP, SCREEN_W - 1, ROAD_VIEW_BOTTOM);
     ega_setreset_on();
 }
 
@@ -597,13 +597,13 @@ namespace {
 void horizon_band(int sy, int rows, int dy, int shift) {
     int s = ((shift % SCREEN_W) + SCREEN_W) % SCREEN_W;
     s &= ~7;
-    page_blit(back_page(), race_page(), s, sy, SCREEN_W - s, rows, 0, dy, VIEW_TOP, VIEW_BOTTOM);
-    if (s) page_blit(back_page(), race_page(), 0, sy, s, rows, SCREEN_W - s, dy, VIEW_TOP, VIEW_BOTTOM);
+    page_blit(back_page(), race_page(), s, sy, SCREEN_W - s, rows, 0, dy, ROAD_VIEW_TOP, ROAD_VIEW_BOTTOM);
+    if (s) page_blit(back_page(), race_page(), 0, sy, s, rows, SCREEN_W - s, dy, ROAD_VIEW_TOP, ROAD_VIEW_BOTTOM);
 }
 
 void fill_rows(int from, int to, uint8_t colour) {
-    from = std::max(from, int(VIEW_TOP));
-    to = std::min(to, int(VIEW_BOTTOM));
+    from = std::max(from, int(ROAD_VIEW_TOP));
+    to = std::min(to, int(ROAD_VIEW_BOTTOM));
     for (int y = from; y <= to; y++) span(0, SCREEN_W - 1, y, colour);
 }
 
@@ -613,7 +613,7 @@ int16_t race_background() {
     const int16_t base = div16(w16(w16(cur * 960) - w16(cam * 4) + 8000), 240);
     const int far_top = base + 30, h = base + 60;
     ega_setreset_on();
-    fill_rows(VIEW_TOP, far_top - 1, COL_SKY);
+    fill_rows(ROAD_VIEW_TOP, far_top - 1, COL_SKY);
     ega_setreset_off();
     horizon_band(HORIZON_ROW, FAR_BAND_ROWS, far_top, -2 * heading);
     horizon_band(HORIZON_ROW + NEAR_BAND_Y, NEAR_BAND_ROWS, h - NEAR_BAND_ROWS, -4 * heading);
@@ -631,14 +631,14 @@ int16_t race_background() {
     ega_setreset_on();
     // the ground from the horizon row (so no row between the bands and the
     // limit keeps the last frame's pixels) down to the bottom of the view
-    fill_rows(std::min<int>(limit_y, h), VIEW_BOTTOM, COL_GROUND);
+    fill_rows(std::min<int>(limit_y, h), ROAD_VIEW_BOTTOM, COL_GROUND);
     return limit_row;
 }
 
 int16_t town_background() {
-    page_blit(back_page(), race_page(), 0, HORIZON_ROW, SCREEN_W, TOWN_HORIZON_ROWS, 0, VIEW_TOP, VIEW_TOP, VIEW_BOTTOM);
+    page_blit(back_page(), race_page(), 0, HORIZON_ROW, SCREEN_W, TOWN_HORIZON_ROWS, 0, ROAD_VIEW_TOP, ROAD_VIEW_TOP, ROAD_VIEW_BOTTOM);
     ega_setreset_on();
-    fill_rows(63, VIEW_BOTTOM, COL_ROAD);
+    fill_rows(63, ROAD_VIEW_BOTTOM, COL_ROAD);
     dg_ww(VISIBLE_ROW, uint16_t(ROWS_AHEAD - 1));
     dg_ww(VISIBLE_Y, 63);
     return ROWS_AHEAD - 1;
@@ -713,10 +713,10 @@ void paint_mirror() {
 void overlays() {
     ega_setreset_off();
     uint32_t page = race_page();
-    sprite_in_box(pics.overlay_top, page, OVERLAY_TOP_X, OVERLAY_TOP_Y, 0, 0, SCREEN_W - 1, VIEW_BOTTOM);
-    sprite_in_box(pics.overlay_left, page, OVERLAY_LEFT_X, OVERLAY_LEFT_Y, 0, 0, SCREEN_W - 1, VIEW_BOTTOM);
-    sprite_in_box(pics.overlay_right, page, OVERLAY_RIGHT_X, OVERLAY_RIGHT_Y, 0, 0, SCREEN_W - 1, VIEW_BOTTOM);
-    sprite_in_box(pics.overlay_bonnet, page, OVERLAY_BONNET_X, OVERLAY_BONNET_Y, 0, 0, SCREEN_W - 1, VIEW_BOTTOM);
+    sprite_in_box(pics.overlay_top, page, OVERLAY_TOP_X, OVERLAY_TOP_Y, 0, 0, SCREEN_W - 1, ROAD_VIEW_BOTTOM);
+    sprite_in_box(pics.overlay_left, page, OVERLAY_LEFT_X, OVERLAY_LEFT_Y, 0, 0, SCREEN_W - 1, ROAD_VIEW_BOTTOM);
+    sprite_in_box(pics.overlay_right, page, OVERLAY_RIGHT_X, OVERLAY_RIGHT_Y, 0, 0, SCREEN_W - 1, ROAD_VIEW_BOTTOM);
+    sprite_in_box(pics.overlay_bonnet, page, OVERLAY_BONNET_X, OVERLAY_BONNET_Y, 0, 0, SCREEN_W - 1, ROAD_VIEW_BOTTOM);
     if (!in_race() || !pics.lights) return;
     int16_t rows = dg_rsw(START_LIGHT_OFS);
     if (rows <= 0) return;
@@ -743,7 +743,7 @@ void show_page() {
         vga_outw(0x3D4, uint16_t(0x0D | (start << 8)));
         far_wdw(far_add(page, BM_DATA), far_ptr(seg == SWAP_SEG_A ? SWAP_SEG_B : SWAP_SEG_A, 0));
     } else {
-        page_copy_rect(page, view_page(), 0, 0, SCREEN_W - 1, VIEW_BOTTOM);
+        page_copy_rect(page, view_page(), 0, 0, SCREEN_W - 1, ROAD_VIEW_BOTTOM);
     }
 }
 

@@ -14,9 +14,10 @@
 #include <cstdint>
 
 #include "modules/race_phys.h"
+#include "modules/race_bob.h"  // OPP_CUR_MODEL
 
 // --- screen geometry -------------------------------------------------------------------
-constexpr int16_t VIEW_CX = 160, VIEW_HORIZON = 60, VIEW_TOP = 18, VIEW_BOTTOM = 101;
+constexpr int16_t ROAD_VIEW_CX = 160, ROAD_VIEW_HORIZON = 60, ROAD_VIEW_TOP = 18, ROAD_VIEW_BOTTOM = 101;
 constexpr int16_t MIRROR_CX = 280, MIRROR_HORIZON = 36, MIRROR_X0 = 240, MIRROR_X1 = 319,
                   MIRROR_Y0 = 23, MIRROR_Y1 = 42;
 // the mirror's glass, inside its frame lines
@@ -36,6 +37,8 @@ constexpr int16_t ROAD_LEVEL = 2000, KERB_LEVEL = 1900;
 // The shape table: word n is the DGROUP offset of shape n's record: a word
 // (sizes provided), then per size a word (spans, <= 0 for none) and a far
 // pointer to the spans (dx, dy, length, colour: signed bytes).
+// The DOS program kept the shape table's pointer in the span primitive's
+// clip_right word (CLIP_RIGHT, platform/drv_ega.h): both are set before use.
 constexpr uint16_t SHAPE_TABLE = 0x5E54;
 constexpr int SHAPE_SIZES = 7, SHAPE_ENTRY = 6, SPAN_BYTES = 4;
 constexpr int16_t SHAPE_OBJ_A = 274, SHAPE_POST = 275, SHAPE_POST_B = 276, SHAPE_SIGN = 277,
@@ -67,7 +70,7 @@ constexpr int16_t PIC_ROAD_PAGE = 1005, PIC_OVERLAY_LEFT = 1006, PIC_OVERLAY_RIG
 // windscreen's pillars; the right one starts below the mirror)
 constexpr int16_t OVERLAY_TOP_X = 236, OVERLAY_TOP_Y = 18, OVERLAY_LEFT_X = 0, OVERLAY_LEFT_Y = 18,
                   OVERLAY_RIGHT_X = 296, OVERLAY_RIGHT_Y = 46;
-constexpr int16_t LIGHTS_X = 144, LIGHTS_Y = VIEW_TOP;
+constexpr int16_t LIGHTS_X = 144, LIGHTS_Y = ROAD_VIEW_TOP;
 // The horizon picture goes to row 100 of the background page (clear of the
 // dashboard's save strip): in a race the far band in its rows 0..29, the
 // near band in rows 30..45, the road-finish banner in rows 48..67 (128
@@ -99,8 +102,8 @@ constexpr int OPP_POSES = 13;
 constexpr int16_t POSE_FAR = 8, POSE_BEHIND_FAR = 12, POSE_BEHIND = 9;
 // CONTACT_FLAG and RAM_FLAG, and the race's GREEN_FLAG, are the race loop's (race_phys.h)
 constexpr uint16_t OPP_PIC_SETS = 0x5E14;  // per set four picture numbers
-constexpr uint16_t OPP_MODEL_MOD = 0x8DF0;  // model_mod_table: the first byte of each 10 is the set
-constexpr uint16_t OPP_CAR_MODEL = 0x7648;  // opp_model: the opponent's model
+constexpr uint16_t OPP_MODEL_MOD = MODEL_MOD_TABLE;  // model_mod_table: the first byte of each 10 is the set
+constexpr uint16_t OPP_CAR_MODEL = OPP_CUR_MODEL;  // opp_model: the opponent's model
 constexpr uint16_t SHRINK_ROW_MASKS = 0x5E56, SHRINK_COL_MASKS = 0x5E59;  // three each
 constexpr int16_t ALONGSIDE_GAP = 180;
 // The police car's poses, prepared with the opponent's before a race: for

@@ -13,6 +13,7 @@
 
 #include "platform/gfx.h"  // the pages and the video mode
 #include "platform/sfx.h"  // OFF_ROAD
+#include "platform/anim_rect.h"  // LOCATION
 
 // --- the course ------------------------------------------------------------------
 constexpr uint16_t COURSE_SEG = 0x489B;
@@ -54,7 +55,7 @@ constexpr uint16_t RACE_PAGE = 0x8188, RACE_BACK_PAGE = 0x82B4, DASH_PAGE = 0x76
 constexpr uint16_t TRACK_POS = 0x7D30, TRACK_FRAC = 0x7D32, TRACK_STEP = 0x7D34,
                    PLAYER_X = 0x7D36, CAM_HEIGHT = 0x7D38, CAR_HEADING = 0x7D3C,
                    CUR_HEIGHT = 0x7D3E, ROAD_LEFT = 0x7D82, ROAD_RIGHT = 0x8BD0,
-                   AHEAD_LEFT = 0x70C0, AHEAD_RIGHT = 0x7D2E, LOCATION = 0x0284,
+                   AHEAD_LEFT = 0x70C0, AHEAD_RIGHT = 0x7D2E,
                    TURN_RIGHT_LATCH = 0x5E10, TURN_LEFT_LATCH = 0x5E12;
 // OFF_ROAD is named with the race sounds, which read it too (platform/sfx.h).
 // far pointers to the player's entry in each course array

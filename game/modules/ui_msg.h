@@ -11,8 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include "platform/gfx.h"
 
-constexpr uint16_t MSG_POOL = 0x2C01;
+constexpr uint16_t MSG_POOL = 0x2C01, MSG_TEXTS = MSG_POOL + 1;
 constexpr uint16_t MSG_STYLES = 0x04B2, MSG_STYLE_BYTES = 18;
 constexpr uint16_t MS_PICTURE = 0, MS_LINES = 2, MS_X = 4, MS_Y = 6, MS_WIDTH = 8, MS_HEIGHT = 10,
                    MS_TEXT_X = 12, MS_TEXT_Y = 14;
@@ -31,7 +32,7 @@ constexpr uint16_t FATAL_PREFIX = 0x04AA;  // before the text on standard error
 constexpr uint16_t FATAL_PALETTE = 0x04AC;
 constexpr uint16_t FATAL_FIRST_RECORD = 278, FATAL_RECORDS = 5;
 constexpr int16_t FATAL_DROP = 80, FATAL_DROP_RACE = 5;
-constexpr uint16_t RACE_SCREEN_COUNT = 0x58EE, RACE_VIEW = 0x824A;
+constexpr uint16_t RACE_SCREEN_COUNT = 0x58EE;  // RACE_VIEW: platform/gfx.h
 
 // Draws message m (m < 0: message -m, to stay: it cannot be erased);
 // returns 1.

@@ -48,6 +48,7 @@ constexpr uint16_t SCREEN_SAVED = 0x004C;       // set by gfx_screen_mode(0)
 constexpr uint16_t STATUS_LABEL_TEXT = 0x49DE;  // word: offset of the single-page status label
 constexpr uint16_t PAL_OVERSCAN = 0x8248;       // byte for palette register 16
 constexpr uint16_t PALETTE_ON = 0x8249;         // 1 after pal_normal, 0 after pal_black
+constexpr uint16_t RACE_VIEW = 0x824A;          // byte: set while the race screen is up
 constexpr uint16_t PAL_SHADOW = 0x0440;         // the normal palette, 16 colour numbers
 constexpr uint16_t PAL_BLACK_TABLE = 0x0452;    // the palette of pal_black
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include "platform/input.h"  // CURSOR_X
 
 // data-segment variables of the keyboard handler
 constexpr uint16_t KBD_MAP = 0x4766;        // 87 classes: make codes 0-85, entry 86 for the rest
@@ -17,7 +18,7 @@ constexpr int KEY_HELD_HIGH_COUNT = 16;
 constexpr uint16_t CURSOR_KEY_DX = 0x472E, CURSOR_KEY_DY = 0x472F;  // signed bytes
 constexpr uint16_t CURSOR_KEY_LAST = 0x4730;  // word: (dx, dy) of the last direction pressed
 constexpr uint16_t CURSOR_KEYS_OFF = 0x4740;  // -1 while the sums change
-constexpr uint16_t CURSOR_POS = 0x472A;       // the pointer (x word, y word)
+constexpr uint16_t CURSOR_POS = CURSOR_X;      // the pointer (x word, y word)
 constexpr uint16_t BUTTON_STATE = 0x4732;     // bit 0 key, bit 1 joystick, bit 2 mouse
 constexpr uint16_t BUTTON1_CODE = 0x4736, BUTTON1_AT = 0x4738;
 constexpr uint16_t BUTTON2_CODE = 0x4737, BUTTON2_AT = 0x473C;

@@ -14,6 +14,7 @@
 
 // --- data-segment variables ---------------------------------------------------------
 constexpr uint16_t DRAW_DATA_OFF = 0x767C;   // word: data offset of the bitmap being drawn
+constexpr uint16_t STATUS_LABEL_AT = 0x49DC;  // word: the text offset of the status line's label
 constexpr uint16_t STATUS_LABEL_W = 0x8250;  // width left for the label (88)
 constexpr uint16_t STATUS_ROW = 0x8252;      // row of the status text: the line's top + 1
 constexpr uint16_t STATUS_WIDTH = 0x8254;    // default width of centred status texts (160)

@@ -16,7 +16,8 @@ constexpr uint16_t SIREN_PHASE = 0x06E4;   // word, 0 to 20
 constexpr uint16_t SQUEAL_PHASE = 0x06EA;  // byte, alternates 0 and 1
 constexpr uint16_t ENGINE_RPM = 0x78EE;
 // while the race is paused: the animated engine's two positions, and
-// whether it runs
+// whether it runs. The two positions reuse words the animation engine keeps
+// as VIEW_LEFT and ANIM_LAST_X (platform/anim_rect.h) outside a race.
 constexpr uint16_t ANIM_ENGINE_ON = 0x5A0E, ANIM_ENGINE_A = 0x825E, ANIM_ENGINE_B = 0x8B7C;
 
 constexpr uint16_t SND_CALIBRATION = 3432;

@@ -142,7 +142,7 @@ inline void draw_objects(int row) {
 inline int race_page_pixels() {
     uint16_t base = drawn_page_base();
     int n = 0;
-    for (int y = VIEW_TOP; y <= VIEW_BOTTOM; y++)
+    for (int y = ROAD_VIEW_TOP; y <= ROAD_VIEW_BOTTOM; y++)
         for (int x = 0; x < EGA_W; x++) n += test::video_pixel(base, x, y) != 0;
     return n;
 }
@@ -165,8 +165,8 @@ inline std::vector<uint8_t> race_page_outside_view() {
     uint16_t base = drawn_page_base();
     for (int p = 0; p < 4; p++) {
         const uint8_t* pl = ega_plane(p) + base;
-        v.insert(v.end(), pl, pl + VIEW_TOP * EGA_ROW_BYTES);
-        v.insert(v.end(), pl + (VIEW_BOTTOM + 1) * EGA_ROW_BYTES, pl + PAGE_BYTES);
+        v.insert(v.end(), pl, pl + ROAD_VIEW_TOP * EGA_ROW_BYTES);
+        v.insert(v.end(), pl + (ROAD_VIEW_BOTTOM + 1) * EGA_ROW_BYTES, pl + PAGE_BYTES);
     }
     return v;
 }
