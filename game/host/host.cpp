@@ -190,6 +190,7 @@ void host_shutdown() {
     renderer = nullptr;
     window = nullptr;
     host_set_game_dir(nullptr);
+    last_present_ns = 0;  // a later start presents afresh
     sdl_started = false;
     SDL_Quit();
 }
