@@ -1,9 +1,11 @@
 // The settings file and the typed reads and writes of its groups.
 #include "settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -30,14 +32,39 @@ namespace {
 // DIFFERS: the configuration is read from the file but never saved by the
 // toolkit (no automatic save); Settings::Store writes it, so that each write
 // can start from the file as it is now and the reason of a failure is known.
-std::unique_ptr<wxFileConfig> ReadConfig(const wxString& file) {
-    // The toolkit's own log would pop up its own boxes about a garbled or
-    // unreadable file; the launcher just falls back to the defaults.
-    wxLogNull quiet;
+std::unique_ptr<wxFileConfig> ParseConfig(const wxString& file) {
     auto config = std::make_unique<wxFileConfig>(
         wxString(), wxString(), file, wxString(),
         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvAuto());
     config->DisableAutoSave();
+    return config;
+}
+
+std::unique_ptr<wxFileConfig> ReadConfig(const wxString& file) {
+    // The toolkit's own log would pop up its own boxes about a garbled or
+    // unreadable file; the launcher just falls back to the defaults.
+    wxLogNull quiet;
+    // DIFFERS: a file holding zero bytes (the launcher never writes one) is
+    // read without them. The toolkit keeps such a line whole but writes it
+    // only up to the zero, dropping its line break, so the next line (a
+    // group's header) was merged into it and the keys written after it
+    // landed in the wrong group; found by fuzzing the file's round trip.
+    namespace fs = std::filesystem;
+    const fs::path path = paths::FromUtf8(Utf8(file));
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find('\0') == std::string::npos) return ParseConfig(file);
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    std::error_code ec;
+    fs::path copy = fs::temp_directory_path(ec) /
+                    ("tarmaq-settings-" + std::to_string(static_cast<unsigned long>(wxGetProcessId())) + ".ini");
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return ParseConfig(file);  // no room for the copy: as it is
+    const std::u8string name = copy.u8string();
+    auto config = ParseConfig(wxString::FromUTF8(reinterpret_cast<const char*>(name.c_str())));
+    fs::remove(copy, ec);
     return config;
 }
 
@@ -81,6 +108,12 @@ bool Settings::WriteText(const wxString& group, const wxString& key, const wxStr
     // "x\nProgram=..." would set the program). Such a value is not stored;
     // the key keeps what it had.
     if (value.find_first_of("\r\n") != wxString::npos) return false;
+    // DIFFERS: the file keeps no white space at the start of a value (the
+    // reader skips it after the "=", and without escapes it can't be
+    // quoted), so a folder named " Game" would come back as "Game", another
+    // folder. Such a value is not stored either; found by fuzzing the
+    // file's round trip. (Trailing white space is kept.)
+    if (!value.empty() && wxIsspace(value[0])) return false;
     return Write(PathOf(group, key), value);
 }
 

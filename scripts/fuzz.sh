@@ -1,34 +1,48 @@
 #!/usr/bin/env bash
 # Fuzzes the parsers of the player's files and inputs with libFuzzer: the
 # program loader, the picture archives, the picture decoder, HOT_DATA, the
-# hall-of-fame file, the --keys / TQ_KEYS texts and the saved games. Builds
-# the targets with clang in build-fuzz (AddressSanitizer and
+# hall-of-fame file, the --keys / TQ_KEYS texts and the launcher's settings
+# file. Builds the targets with clang in build-fuzz (AddressSanitizer and
 # UndefinedBehaviorSanitizer), makes seed inputs from a fresh demo folder,
-# then runs each target for the given time.
+# then runs each target for the given time, as many at once as there are
+# processors. CI (scripts/test.sh) runs it with 30 seconds a target.
 #   scripts/fuzz.sh            30 seconds a target
-#   scripts/fuzz.sh 600        ten minutes a target
+#   scripts/fuzz.sh 3600       an hour a target
 #   scripts/fuzz.sh 60 keys    one target
-# The corpora grow in build-fuzz/fuzz-corpus/; an input that crashes or
-# hangs a target is kept in build-fuzz/fuzz-artifacts/ and the script ends
-# with status 1.
+# The corpora grow in build-fuzz/fuzz-corpus/ (kept between runs); the
+# inputs in fuzz/regressions/<target>/ are fed in too. An input that
+# crashes or hangs a target is kept in build-fuzz/fuzz-artifacts/<target>/
+# and the script ends with status 1: once the fault is mended, copy the
+# input into fuzz/regressions/<target>/, where a normal test replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(loader lib pic_unpack hot_data hall keys save)
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(
+    loader
+    lib
+    pic_unpack
+    hot_data
+    hall
+    keys
+    save
+    settings
+  )
+fi
 out=build-fuzz
 
 if [ ! -f $out/build.ninja ]; then
   cmake -S . -B $out -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTQ_FUZZ=ON -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_LAUNCHER=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DTQ_FUZZ=ON -DTQ_BUILD_BENCH=OFF -DTQ_BUILD_LAUNCHER=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build $out -j "$(nproc)" --target tq-make-demo $(printf 'fuzz_%s ' "${targets[@]}")
 
 # --- seed inputs from the demo folder ---------------------------------------
 seeds=$out/fuzz-seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{loader,lib,pic_unpack,hot_data,hall,keys,save}
+for t in "${targets[@]}"; do mkdir -p "$seeds/$t"; done
 demo=$(mktemp -d)
 trap 'rm -rf "$demo"' EXIT
 $out/tools/tq-make-demo "$demo" > /dev/null
@@ -55,6 +69,33 @@ entry() {  # name value
 # keys: the bindings, a newline, then a script
 printf 'gas=0x48,brake=0x50,steer_left=0x4b,steer_right=0x4d\n1:1c,2.5:c120.80,4:39' > "$seeds/keys/readme"
 printf 'shift=0x11d,gear_up=30,sound=017\n0:1d+2e,0.1:e048p,0.2:e048r,0.3:lp,0.4:lr,0.5:m10.20,1:C5.5,1.5:r' > "$seeds/keys/all_actions"
+# the launcher's settings: the whole file as the launcher writes it, and a
+# short one; the first line is also the text the target writes back
+cat > "$seeds/settings/full" <<'INI'
+[Game]
+GameFolder=/home/player/Tarmaq Game
+Program=
+Cars=1
+Demo=0
+Auto=1
+NoMouse=0
+Scale=4
+Fullscreen=0
+[Keys]
+gas=328
+brake=336
+steer_left=331
+steer_right=333
+shift=57
+gear_up=30
+gear_down=44
+sound=29
+[Preferences]
+AlwaysOnTop=1
+[Windows]
+Game=120,80
+INI
+printf '[Game]\nScale=9\n[Keys]\ngas=314\nbrake=0\n[Windows]\nGame=-5,x\n' > "$seeds/settings/odd"
 
 # saved games: made and saved by the game's own code on the demo folder
 if [[ " ${targets[*]} " == *" save "* ]]; then
@@ -62,23 +103,39 @@ if [[ " ${targets[*]} " == *" save "* ]]; then
 fi
 
 # --- the runs ---------------------------------------------------------------
+# as many targets at once as there are processors
+run_one() {  # target
+  local t=$1 corpus=$out/fuzz-corpus/$1 artifacts=$out/fuzz-artifacts/$1/ kept=fuzz/regressions/$1
+  mkdir -p "$corpus" "$artifacts"
+  local extra=()
+  [ -d "$kept" ] && extra=("$kept")
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=300000 -print_final_stats=1 -artifact_prefix="$artifacts" \
+    "$corpus" "$seeds/$t" "${extra[@]}" > "$out/fuzz-$t.full.log" 2>&1 || true
+  tail -n 40 "$out/fuzz-$t.full.log" > "$out/fuzz-$t.log"
+  rm -f "$out/fuzz-$t.full.log"
+}
+jobs_max=$(nproc)
+running=0
+for t in "${targets[@]}"; do
+  echo "== fuzz_$t for ${seconds}s"
+  rm -rf "$out/fuzz-artifacts/$t"
+  run_one "$t" &
+  running=$((running + 1))
+  if [ $running -ge "$jobs_max" ]; then wait -n || true; running=$((running - 1)); fi
+done
+wait
+
 failed=()
 for t in "${targets[@]}"; do
-  corpus=$out/fuzz-corpus/$t
   artifacts=$out/fuzz-artifacts/$t/
-  mkdir -p "$corpus" "$artifacts"
-  echo "== fuzz_$t for ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=300000 -print_final_stats=1 -artifact_prefix="$artifacts" \
-      "$corpus" "$seeds/$t" 2>&1 | tail -n 40 > "$out/fuzz-$t.log"; then
-    :
-  fi
   if ls "$artifacts" | grep -q .; then
     failed+=("$t")
-    echo "   found: $(ls "$artifacts" | tr '\n' ' ') (log: $out/fuzz-$t.log)"
+    echo "fuzz_$t found: $(ls "$artifacts" | tr '\n' ' ')(kept in $artifacts, log: $out/fuzz-$t.log)"
+    tail -n 30 "$out/fuzz-$t.log"
   else
-    grep -E '^stat::number_of_executed_units|^#[0-9]+ *DONE' "$out/fuzz-$t.log" | tail -n 2 | sed 's/^/   /'
+    echo "fuzz_$t: $(grep -E '^stat::number_of_executed_units' "$out/fuzz-$t.log" | awk '{print $2}') runs, nothing found"
   fi
 done
 if [ ${#failed[@]} -gt 0 ]; then

@@ -12,7 +12,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev  # the tests write and read golden frames as PNG
-  clang  # scripts/fuzz.sh: the libFuzzer targets
+  clang libclang-rt-dev  # scripts/fuzz.sh: the libFuzzer targets (libFuzzer and the sanitizers' run time)
   libwxgtk3.2-dev
   xvfb xauth xdotool imagemagick
   dpkg-dev

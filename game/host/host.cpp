@@ -127,6 +127,10 @@ void input_event(const SDL_Event& e);
 void deliver_key(SDL_Scancode sc, bool down) {
     uint8_t bytes[KEY_EVENT_MAX_BYTES];
     int n = key_event(int(sc), down, bytes);
+    if (host_recording()) {  // handed over at the pump's script place
+        host_record_key(bytes, n);
+        return;
+    }
     for (int i = 0; i < n; i++) host_kbd_byte(bytes[i]);
 }
 
@@ -149,11 +153,12 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     driver_wakes_waits = driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
-    // Not every driver can; presentation is paced anyway. On the virtual
-    // clock nothing may wait on the wall clock, and where the driver cannot
-    // sync the renderer simulates it by sleeping after every present: a
-    // road race presents a frame every few ticks and ran at the wall
-    // clock's pace of presents instead of its own work's.
+    // Not every driver can; presentation is paced anyway.
+    // DIFFERS: no vsync on the virtual clock, where nothing may wait on the
+    // wall clock. Where the driver cannot sync, the renderer simulates it by
+    // sleeping after every present: a scripted road race ran at the wall
+    // clock's pace of presents, and an emulated hour of the demo took many
+    // minutes instead of the seconds its work takes.
     const bool virtual_clock = host_virtual_clock_from_env();
     SDL_SetRenderVSync(renderer, virtual_clock ? SDL_RENDERER_VSYNC_DISABLED : 1);
     if (fullscreen) SDL_SetWindowFullscreen(window, true);
@@ -162,6 +167,7 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
     frame_h = HOST_FRAME_H;
     make_texture();
     host_audio_open();  // a failure is reported and play goes on silently
+    host_record_from_env();
     host_clock_start();
     return true;
 }
@@ -188,6 +194,7 @@ const char* host_env(const char* name) { return SDL_getenv_unsafe(name); }
 void host_shutdown() {
     if (sdl_started) snapshot_data_segment();
     host_gamepad_close();
+    host_record_finish();
     // The dump is completed first: every exit path (the window closing, a
     // quit signal, platform_exit, host_fatal) comes through here.
     host_audio_close();
@@ -198,6 +205,7 @@ void host_shutdown() {
     renderer = nullptr;
     window = nullptr;
     host_set_game_dir(nullptr);
+    last_present_ns = 0;  // a later start presents afresh
     sdl_started = false;
     SDL_Quit();
 }
@@ -256,6 +264,12 @@ void input_event(const SDL_Event& e) {
         if (window && SDL_GetWindowSize(window, &w, &h)) host_mouse_motion(e.motion.xrel, e.motion.yrel, w, h);
         break;
     }
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        // the game polls the buttons; only a recording takes them as events
+        if (host_recording() && (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT))
+            host_record_button(e.button.button == SDL_BUTTON_LEFT ? 1 : 2, e.type == SDL_EVENT_MOUSE_BUTTON_DOWN);
+        break;
     case SDL_EVENT_GAMEPAD_ADDED:
         host_gamepad_added(e.gdevice.which);
         break;
@@ -292,6 +306,7 @@ void host_pump_until(int64_t wake_by) {
     if (host_virtual_clock_expired()) host_virtual_end();
     process_events();
     host_script_step();
+    host_record_step();
     host_time_pump(wake_by);
 }
 

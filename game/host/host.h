@@ -47,6 +47,9 @@ bool host_joy_read(int16_t* x, int16_t* y, uint8_t* buttons);
 // --- scripted input and repeatable runs ----------------------------------------------
 // The TQ_KEYS script as if the variable held this text (null: none).
 void host_set_script(const char* text);
+// Records the player's keys and buttons into this file as a TQ_KEYS
+// script, as TQ_RECORD does (null: stop and close the file).
+void host_record_start(const char* path);
 // Seconds of the calendar for seeding the random numbers: with TQ_SEED=N,
 // N plus the whole seconds of host time since start (so a run under the
 // virtual clock repeats exactly); false when TQ_SEED is not set.

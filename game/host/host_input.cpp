@@ -75,7 +75,9 @@ bool host_mouse_pending_whole_zero() { return std::trunc(mickey_x) == 0 && std::
 void host_mouse_read(uint8_t* buttons) {
     process_events();
     uint8_t b = 0;
-    if (host_started() && !host_input_ignored()) {
+    if (host_recording()) {
+        b = host_record_buttons();  // as the recording hands them over
+    } else if (host_started() && !host_input_ignored()) {
         SDL_MouseButtonFlags f = SDL_GetMouseState(nullptr, nullptr);
         if (f & SDL_BUTTON_LMASK) b |= 1;
         if (f & SDL_BUTTON_RMASK) b |= 2;  // the middle button is not used

@@ -68,6 +68,22 @@ void host_gamepad_close();
 // One step of the TQ_KEYS script (step 2 of the pump).
 void host_script_step();
 
+// --- record.cpp --------------------------------------------------------------------
+// TQ_RECORD read at start: recording into that file when it is set.
+void host_record_from_env();
+bool host_recording();
+// The bytes of one key event, and a button change (bit 0 left, bit 1
+// right), held for the recording's step.
+void host_record_key(const uint8_t* bytes, int n);
+void host_record_button(uint8_t button, bool down);
+// The buttons the recording has handed to the game.
+uint8_t host_record_buttons();
+// Right after the script's step in the pump: one held event to the game
+// and into the file.
+void host_record_step();
+// The file completed and closed (host_shutdown).
+void host_record_finish();
+
 // The speaker (host_audio.cpp). render_to produces every sample up to
 // emulated time t; audio_flush queues the waiting samples on the stream and
 // the dump; host_audio_tick does both, at every timer tick; wav_header

@@ -183,6 +183,19 @@ bool perform(const char** pp) {
     return true;
 }
 
+// The item's time has come: its seconds, to the nearest nanosecond, are
+// not more than the host time since the clock's base.
+// DIFFERS: rounded to whole nanoseconds before comparing. A time written to
+// the nanosecond (as TQ_RECORD writes them) is not exact in binary, and the
+// product could come out a hair above the very pump it was recorded at,
+// which put the item one pump late.
+bool due_now(double at, int64_t since_base) {
+    const double ns = at * double(NS_PER_S);
+    if (!(ns < 9.0e18)) return ns != ns;  // beyond any run (a NaN is no time: at once)
+    if (ns <= -9.0e18) return true;
+    return int64_t(ns < 0 ? ns - 0.5 : ns + 0.5) <= since_base;
+}
+
 }  // namespace
 
 void host_set_script(const char* text) { set_text(text); }
@@ -199,7 +212,7 @@ void host_script_step() {
         script.ended = true;
         return;
     }
-    if (at * double(NS_PER_S) > double(now_ns() - host_time().clock_start_ns)) return;  // later
+    if (!due_now(at, now_ns() - host_time().clock_start_ns)) return;  // later
     const char* p = end + 1;
     if (!perform(&p)) {
         fprintf(stderr, "TQ_KEYS: cannot read \"%s\", script ended\n", end + 1);

@@ -180,14 +180,34 @@ TEST_F(SettingsFileTest, GarbledFilesGiveDefaults) {
     }
 }
 
-TEST_F(SettingsFileTest, LineBreaksNeverReachTheFile) {
-    Settings s(File());
-    ASSERT_TRUE(s.WriteText("Game", "GameFolder", "/games/tq"));
-    EXPECT_FALSE(s.WriteText("Game", "GameFolder", "/games/x\nProgram=/tmp/evil"));
-    EXPECT_FALSE(s.WriteText("Game", "GameFolder", "/games/x\rProgram=/tmp/evil"));
+TEST_F(SettingsFileTest, AZeroByteInTheFileDoesNotMoveKeysIntoAnotherGroup) {
+    // the zero ends the line the toolkit writes back: without care the next
+    // group's header joined the window position, and the folder written
+    // after it landed in the Windows group
+    WriteRaw(std::string("[Windows]\nGame=10,20\0junk\n[Keys]\ngas=17\n", 40));
+    {
+        Settings s(File());
+        EXPECT_EQ(LoadKeys(s)[0], 17);
+        ASSERT_TRUE(s.WriteText("Game", "GameFolder", "/games/tq"));
+    }
+    EXPECT_EQ(Contents().find('\0'), std::string::npos);
     Settings again(File());
     EXPECT_EQ(again.ReadText("Game", "GameFolder"), "/games/tq");
-    EXPECT_EQ(again.ReadText("Game", "Program"), "");
+    EXPECT_EQ(LoadKeys(again)[0], 17);
+}
+
+TEST_F(SettingsFileTest, TextsTheFileCannotKeepAreNotStored) {
+    Settings s(File());
+    ASSERT_TRUE(s.WriteText("Game", "GameFolder", "/games/tq"));
+    // a line break would start another key; white space at the start
+    // would be skipped on reading, naming another folder
+    for (const char* text : {"/games/x\nProgram=/tmp/evil", "/games/x\rProgram=/tmp/evil", " /games/x", "\t/games/x"})
+        EXPECT_FALSE(s.WriteText("Game", "GameFolder", text)) << text;
+    // inner and trailing spaces are kept
+    ASSERT_TRUE(s.WriteText("Game", "Program", "/my games/tq port "));
+    Settings again(File());
+    EXPECT_EQ(again.ReadText("Game", "GameFolder"), "/games/tq");
+    EXPECT_EQ(again.ReadText("Game", "Program"), "/my games/tq port ");
 }
 
 TEST_F(SettingsFileTest, UnwritablePlaceStillReadsDefaults) {
