@@ -11,6 +11,7 @@
 #include "host/mem.h"
 #include "modules/garage_data.h"
 #include "modules/garage_draw.h"
+#include "modules/race_gas.h"  // the jail's pieces
 #include "modules/garage_main.h"
 #include "modules/ui_anim.h"
 #include "platform/anim_rect.h"

@@ -194,8 +194,8 @@ TEST_F(TownScene, GasStationAnswers) {
         EXPECT_TRUE(answers.empty()) << "answers left: " << answers.size();
         // the trip home starts from the garage's place, and the station
         // adds no game time of its own (the trips do)
-        EXPECT_EQ(home_from, std::vector<int16_t>{PLACE_GARAGE});
-        EXPECT_EQ(dg_rsw(LOCATION), PLACE_GARAGE);
+        EXPECT_EQ(home_from, std::vector<int16_t>{LOCATION_GARAGE});
+        EXPECT_EQ(dg_rsw(LOCATION), LOCATION_GARAGE);
         EXPECT_EQ(dg_rdw(TIME_OFFSET), clock);
         EXPECT_FALSE(anim_active(ANIM_PUMP)) << "the counter stops with the pump";
     }
@@ -206,7 +206,7 @@ TEST_F(TownScene, GasStationWithoutACarGoesHome) {
     answers = {GAS_PUMP};
     gas_station();
     EXPECT_EQ(waited.size(), 0u);
-    EXPECT_EQ(home_from, std::vector<int16_t>{PLACE_GARAGE});
+    EXPECT_EQ(home_from, std::vector<int16_t>{LOCATION_GARAGE});
 }
 
 TEST_F(TownScene, PumpHotspotFollowsThePump) {
@@ -264,8 +264,8 @@ TEST_F(Trip, FuelOfATrip) {
     const struct {
         int16_t location, fuel, after;
         bool drove;
-    } cases[] = {{PLACE_DRIVE_IN, 2, 0, true}, {PLACE_GAS, 3, 1, true}, {PLACE_GARAGE, 100, 98, true},
-                 {PLACE_DRIVE_IN, 0, 0, true}, {PLACE_NONE, 50, 50, false}};
+    } cases[] = {{LOCATION_DRIVE_IN, 2, 0, true}, {LOCATION_GAS_STATION, 3, 1, true}, {LOCATION_GARAGE, 100, 98, true},
+                 {LOCATION_DRIVE_IN, 0, 0, true}, {LOCATION_NONE, 50, 50, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fuel);
         set_fuel(c.fuel);
@@ -281,7 +281,7 @@ TEST_F(Trip, FuelOfATrip) {
 // the automatic set for the dashboard and the pointer where it was.
 TEST_F(Trip, WhatTheDriveLeavesBehind) {
     set_fuel(50);
-    dg_ww(LOCATION, PLACE_DRIVE_IN);
+    dg_ww(LOCATION, LOCATION_DRIVE_IN);
     dg_ww(CURSOR_X, 123);
     dg_ww(CURSOR_Y, 45);
     dg_ww(GREEN_FLAG, 1);
@@ -339,7 +339,7 @@ TEST_F(Jail, NightWithCarsGoingByEndsInTheMorning) {
     // drive-in's look under the hood) has nothing to do in a cell
     EXPECT_EQ(waited, (std::vector<int32_t>{140, 280, 280, 280, 280}));
     EXPECT_EQ(poses, (std::vector<int16_t>{POSE_STAYS, POSE_DRIVE_BY, POSE_DRIVE_BY}));
-    EXPECT_EQ(dg_rsw(LOCATION), PLACE_GARAGE);
+    EXPECT_EQ(dg_rsw(LOCATION), LOCATION_GARAGE);
     EXPECT_NE(dg_rw(GAME_END_FLAGS) & END_JAIL, 0);
     // the morning is the start of the next day
     EXPECT_EQ(game_ticks(), GAME_DAY);
@@ -361,7 +361,7 @@ TEST_F(Jail, StrayAnswerEndsTheNight) {
     jail();
     EXPECT_EQ(waited.size(), 2u);
     EXPECT_EQ(poses.size(), 1u);
-    EXPECT_EQ(dg_rsw(LOCATION), PLACE_GARAGE);
+    EXPECT_EQ(dg_rsw(LOCATION), LOCATION_GARAGE);
     EXPECT_EQ(day_index(), 1);
 }
 

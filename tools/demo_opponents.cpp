@@ -57,7 +57,7 @@ const face FACES[22] = {
     {PINK, DGREY, RED, CROWN, SHADES, GRIN},         // Royce, the King
 };
 // The racers' pictures (numbers no other screen draws), and the king's.
-const int16_t FACE_PICTURES[22] = {1111, 1112, 1113, 1114, 1115, 1116, 1117, 1118, 1028, 1029, 1030,
+const int16_t FACE_PICTURES[22] = {1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047, 1028, 1029, 1030,
                                    1031, 1033, 1034, 1035, 1036, 1037, 1038, 1039, 1065, 1066, 1244};
 
 void draw_face(canvas& c, const face& f) {

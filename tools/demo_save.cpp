@@ -13,10 +13,10 @@ namespace demo {
 namespace {
 
 // The fifteen list lines of the slots: 16 bytes each in the message pool,
-// in a stretch no message uses (2450-2689: after the names and the
-// calendar's texts, before the part names; the race results' messages lie
-// in 5300-5539), and the message that asks for a name.
-constexpr uint16_t SLOT_LINES_FIRST = 2450;
+// in a stretch no message uses (3024-3263: after the classified ads, before
+// the ad page's headings at 3288; the race results' messages lie in
+// 5300-5539), and the message that asks for a name.
+constexpr uint16_t SLOT_LINES_FIRST = 3024;
 constexpr uint16_t BLANK_NAME_MSG = 5560;
 
 // A message of the pool: its box style, then its lines.

@@ -8,6 +8,7 @@
 #include "host/mem.h"
 #include "host/modules.h"
 #include "modules/garage_data.h"
+#include "modules/race_gas.h"  // the jail's pieces
 #include "platform/anim_rect.h"
 #include "platform/blit.h"
 #include "platform/drv_ega.h"
@@ -485,23 +486,6 @@ void put_rest_image(uint32_t image, uint32_t bg, int16_t x, int16_t y) {
     if (car_free_scene_kept()) drv_blit(image, car_free_page(), &r, 1);
 }
 
-// The jail's seven table pieces drawn again on the view page, over
-// whatever the walk left there. Each record names the data-segment word
-// holding its picture's far pointer, then its blit rectangle.
-void redraw_jail_pieces() {
-    for (uint16_t i = 0; i < JAIL_PIECE_COUNT; i++) {
-        const uint16_t rec = uint16_t(JAIL_PIECES + JAIL_PIECE_BYTES * i);
-        const uint32_t pic = dg_rfar(dg_rw(rec));
-        if (!pic) continue;
-        const bm_info b = bm_read(pic);
-        if (!b.sane || b.width <= 0 || b.height <= 0) continue;
-        blit_rect r = blit_rect_at(far_ptr(DGROUP_SEG, uint16_t(rec + 2)));
-        // the blitters clip the rectangle to both bitmaps
-        if (b.mask) drv_blit_masked(pic, view_page(), &r, 0);
-        else drv_blit(pic, view_page(), &r, 1);
-    }
-}
-
 // The steps of the walk: each shows the step's frame at the sprite's
 // sub-byte position, lets the driver move it and flip the pages, and waits
 // two ticks. Returns with the figure's last frame and place.
@@ -577,7 +561,7 @@ void walker_anim(const walker& w) {
                 arena_pop(1);
             }
         }
-        if (dg_rsw(LOCATION) == LOCATION_JAIL) redraw_jail_pieces();
+        if (dg_rsw(LOCATION) == LOCATION_JAIL) jail_pieces_draw(view_page());
         cursor_ctl(CURSOR_SHOW);
     }
     dg_wdw(SCENE_STATE, 0);

@@ -55,9 +55,6 @@ constexpr uint16_t WALK_ANIM = 0x5AA6, WALK_PAGE_FRONT = 0x5ABC, WALK_PAGE_BACK 
 // the place (location) whose scene without a car the second spare page
 // keeps, for a car driving away from it; 0 none
 constexpr uint16_t CAR_FREE_SCENE = 0x5B66;
-// the jail's seven table pieces: +0 offset of a far picture pointer, +2 the blit rectangle
-constexpr uint16_t JAIL_PIECES = 0x5338, JAIL_PIECE_BYTES = 14, JAIL_PIECE_COUNT = 7;
-constexpr int16_t LOCATION_DRIVE_IN = 2, LOCATION_JAIL = 6;
 constexpr int16_t DRIVE_IN_PIC = 1093;
 constexpr int16_t CARHOP_Y = 108, CARHOP_X_COMING = 200, CARHOP_X_LEAVING = -40, CARHOP_STEP_COUNT = 84;
 constexpr int16_t WALK_REST_X = 200, WALK_REST_W = 48, WALK_REST_H = 41;
@@ -65,7 +62,6 @@ constexpr int WALK_FRAMES_MAX = 16;
 
 constexpr int16_t END_PIECES_PIC = 1181;
 constexpr int16_t GARAGE_PIC = 1032, GAS_STATION_PIC = 1090;
-constexpr int16_t LOCATION_GARAGE = 1, LOCATION_GAS_STATION = 3;
 constexpr int16_t JACK_PICS[3] = {1235, 1236, 1237};  // jack, its arm, the crank
 constexpr int16_t WHEEL_MARK_PIC = 1223, LOOSE_WHEEL_PIC = 1234, WHEEL_MARK_ROW = 120;
 constexpr int16_t STICKER_AREA_W = 64, STICKER_AREA_H = 25;

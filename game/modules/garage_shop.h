@@ -52,7 +52,6 @@ constexpr uint16_t INFO_LABELS = 0x50CE, INFO_SPEED_FMT = 0x5108, INFO_FUEL_FMT 
 // the car sheet's special lines -1..-4 take their texts from here
 constexpr uint16_t INFO_EXTRAS = 0x511E;
 // LOCATION (platform/anim_rect.h) is 5 in the classifieds
-constexpr int16_t LOCATION_ADS = 5, LOCATION_NONE = 0;
 
 // messages
 constexpr int16_t MSG_SHORTFALL = 3672, MSG_CAR_BOUGHT = 3362, MSG_HOW_ABOUT = 4087,

@@ -280,9 +280,9 @@ struct drivein_calls {
     int16_t (*list_selected)();
     void (*hood_view)(uint16_t car);          // the engine bay read-only, until any input
     int16_t (*race_results)();                // the race settled: a result_code
-    void (*drive_home)();                     // wired to drive_to when the town lands
-    void (*jail)();                           // wired to jail when the town lands
-    void (*king_ending)();                    // wired to ending_king when the endings land
+    void (*drive_home)();                     // drive_to, LOCATION set to the garage
+    void (*jail)();                           // jail
+    void (*king_ending)();                    // ending_king
     void (*status_clear)();                   // the status text cleared
     int16_t (*dance_wait)(int16_t ticks);     // ui_wait for one step of the dance
     void (*girl_draw)(int16_t frame, bool both_pages);  // one frame of the dance

@@ -8,6 +8,8 @@
 #include "modules/garage_bay.h"
 #include "modules/garage_data.h"
 #include "modules/flow_clock.h"
+#include "modules/flow_end.h"
+#include "modules/race_gas.h"
 #include "modules/race_bob.h"
 #include "modules/race_phys.h"
 #include "modules/race_results.h"
@@ -29,7 +31,6 @@ constexpr int16_t ARENA_HIGH_STACK = 2;
 constexpr int16_t MODEL_RECORDS = MODEL_COUNT + 1;  // model 25 is the king's
 constexpr int16_t WAIT_LONG = 32000;  // a wait that only an answer or the deadline ends
 constexpr int16_t LIST_CHOSEN = -3;    // the list box's "show him" answer
-constexpr int16_t LOCATION_DRIVE_IN = 2, LOCATION_HOME = 1;
 // A step of the dance waits out its delay whatever the player does; a
 // generator of answers that never stops still lets the dance go on.
 constexpr int DANCE_IGNORED_MAX = 16;
@@ -53,7 +54,6 @@ void hood_view(uint16_t car) {
     engine_bay(car);  // a car not the garage's: the bay drawn, nothing to work on
     wait_ticks_or_input(WAIT_LONG);
 }
-void nothing() {}
 void status_clear() {
     const uint32_t empty = arena_alloc(2, ARENA_HIGH_STACK);
     if (!empty) return;
@@ -105,9 +105,9 @@ void drivein_ui_defaults() {
         .list_selected = list_selected,
         .hood_view = hood_view,
         .race_results = race_results,
-        .drive_home = nothing,   // wired to drive_to when the town lands
-        .jail = nothing,         // wired to jail when the town lands
-        .king_ending = nothing,  // wired to ending_king when the endings land
+        .drive_home = drive_to,  // LOCATION is the garage by then
+        .jail = jail,
+        .king_ending = ending_king,
         .status_clear = status_clear,
         .dance_wait = dance_wait,
         .girl_draw = girl_draw,
@@ -288,7 +288,7 @@ void redraw(const scene& s) {
 void leave(bool drive) {
     drivein_ui.pop();
     drivein_ui.status_clear();
-    dg_ww(LOCATION, LOCATION_HOME);
+    dg_ww(LOCATION, LOCATION_GARAGE);
     if (drive) drivein_ui.drive_home();
 }
 

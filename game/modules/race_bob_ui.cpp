@@ -14,11 +14,6 @@
 #include "platform/memory.h"
 #include "platform/screen.h"
 
-namespace later {
-// wired to garage_draw's carhop_anim when the carhop's walk lands
-void carhop_anim(int16_t /*direction*/, int16_t /*with_car*/) {}
-}  // namespace later
-
 namespace {
 
 constexpr int16_t ARENA_HIGH_STACK = 2;
@@ -65,7 +60,7 @@ void opponent_car(int16_t pose, uint8_t looks, uint8_t sticker) {
              uint16_t(TYRE_PICTURES + TYRE_RECORD_BYTES * grade));
 }
 
-void carhop(int16_t state) { later::carhop_anim(state == CARHOP_AT_CAR ? 1 : 0, 1); }
+void carhop(int16_t state) { carhop_anim(state == CARHOP_AT_CAR ? 1 : 0, 1); }
 
 void paint(uint8_t colour) { set_paint_palette(colour); }
 

@@ -44,7 +44,6 @@ int16_t scene_wait(int16_t ticks) {
 constexpr int16_t WAIT_LONG = 30000;
 int16_t input_wait() { return ui_wait(WAIT_LONG); }
 void message_box(uint16_t m) { msg_box(int16_t(m)); }
-void no_dance() {}
 void no_walker(int16_t) {}
 
 uint16_t car_word(uint16_t car, uint16_t field) { return dg_rw(uint16_t(car + field)); }
@@ -66,7 +65,7 @@ void town_ui_defaults() {
     town_ui.wait = input_wait;
     town_ui.message = message_box;
     town_ui.trip_home = drive_to;
-    town_ui.dancing_girl = no_dance;  // wired to dancing_girl when the drive-in scene lands
+    town_ui.dancing_girl = dancing_girl;
     town_ui.walker = no_walker;       // wired to walker_anim when the walkers land
 }
 
@@ -83,7 +82,7 @@ void drive_to() {
     put(MOUSE_LEFT, 0);
     put(MOUSE_RIGHT, 0);
     put(QUIT_REQUEST, 0);
-    if (w(LOCATION) == PLACE_NONE) return;
+    if (w(LOCATION) == LOCATION_NONE) return;
     // DIFFERS: without a current car there is no tank to take the fuel
     // from (the DOS program wrote into whatever the null record held).
     const uint16_t car = dg_rw(GARAGE_CAR);
@@ -251,7 +250,7 @@ void gas_leave(gas_visit& v) {
 }  // namespace
 
 void gas_station() {
-    put(LOCATION, PLACE_GAS);
+    put(LOCATION, LOCATION_GAS_STATION);
     const uint16_t car = dg_rw(GARAGE_CAR);
     // DIFFERS: the garage sends only a car of its own here; without one
     // there is no tank to fill, and the player goes home at once.
@@ -281,7 +280,7 @@ void gas_station() {
         ui_pop(0);
         gas_leave(v);
     }
-    put(LOCATION, PLACE_GARAGE);
+    put(LOCATION, LOCATION_GARAGE);
     town_ui.trip_home();
 }
 
@@ -346,7 +345,7 @@ void jail_morning() {
 }
 
 void jail() {
-    put(LOCATION, PLACE_JAIL);
+    put(LOCATION, LOCATION_JAIL);
     jail_cell_draw();
     put(CARHOP_STATE, CARHOP_AWAY);
     put(CARHOP_CALLED, 0);
@@ -374,6 +373,6 @@ void jail() {
         first = false;
     }
     ui_pop(0);
-    put(LOCATION, PLACE_GARAGE);
+    put(LOCATION, LOCATION_GARAGE);
     jail_morning();
 }

@@ -11,9 +11,10 @@
 
 #include <cstdint>
 
+#include "platform/anim_rect.h"  // LOCATION and its values
+
 // --- the trip -------------------------------------------------------------------------
-// LOCATION (0x0284): race_track.h. 0 means no trip.
-constexpr int16_t PLACE_NONE = 0, PLACE_GARAGE = 1, PLACE_DRIVE_IN = 2, PLACE_GAS = 3, PLACE_JAIL = 6;
+// LOCATION and its values: platform/anim_rect.h. LOCATION_NONE means no trip.
 // a trip uses this much fuel; a tank holding less than 3 is emptied
 constexpr int16_t TRIP_FUEL = 2;
 
@@ -103,8 +104,7 @@ struct town_calls {
     int16_t (*wait)();
     void (*message)(uint16_t msg);  // wired to msg_box
     void (*trip_home)();            // wired to drive_to
-    // The dancing girl's show (the drive-in's dancing_girl). Does nothing
-    // until the drive-in scene lands; wired to dancing_girl then.
+    // The dancing girl's show: the drive-in's dancing_girl.
     void (*dancing_girl)();
     // The attendant walking back across the gas station (walker_anim with
     // picture 1233). Does nothing until the walkers land; wired to

@@ -31,6 +31,9 @@ constexpr uint16_t ANIM_LAST_X = 0x8B7C;        // sprite x before the last path
 constexpr uint16_t ANIM_LAST_SPRITE = 0x0288;   // far: sprite of the current frame
 constexpr uint16_t ANIM_HEIGHT_CUT = 0x02D0;    // rows left off the bottom of each frame
 constexpr uint16_t LOCATION = 0x0284;           // the screen being shown
+// its values: the places a town trip heads for (1..3), the classifieds, the jail
+constexpr int16_t LOCATION_NONE = 0, LOCATION_GARAGE = 1, LOCATION_DRIVE_IN = 2, LOCATION_GAS_STATION = 3,
+                  LOCATION_ADS = 5, LOCATION_JAIL = 6;
 constexpr int16_t LOCATION_SPANS_SCREEN = 6;
 constexpr uint16_t LOCATION_SPANS = 0x539A;     // six (x, width) word pairs
 constexpr uint16_t SLIDE_OVERLAY = 0x0792;      // far: masked bitmap redrawn over a slide
