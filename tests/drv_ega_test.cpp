@@ -184,7 +184,7 @@ TEST_F(Draw, SpansLinesRowsAndRecolour) {
         drv_line(160, 95, ends[i][0], ends[i][1], uint8_t(2 + i));
     drv_line(30, 50, 30, 120, 15);
     drv_line(40, 120, 40, 50, 15);
-    drv_line(300, 45, 260, 45, 13);
+    drv_line(300, 45, 260, 45, 13);  // past the clip: lines are not clipped
     // recolour: the lines' colour 5 and 9 become 15 and 0 in a window
     drv_recolour_rect(FRONT_PAGE, 5, 15, 66, 50, 211, 150);
     drv_recolour_rect(FRONT_PAGE, 1, 6, 101, 160, 203, 170);
@@ -198,6 +198,12 @@ TEST_F(Draw, SpansLinesRowsAndRecolour) {
     EXPECT_EQ(test::video_pixel(PAGE0, 100, 189), 0) << "rows end before the clip bottom";
     EXPECT_EQ(vga.enable_set_reset, 0);
     golden("primitives", PAGE0);
+    // a horizontal line is not clipped (the toolkit draws its boxes with
+    // lines, whatever clip the road left on its view)
+    drv_line(2, 195, 17, 195, 11);
+    EXPECT_EQ(test::video_pixel(PAGE0, 2, 195), 11);
+    EXPECT_EQ(test::video_pixel(PAGE0, 17, 195), 11);
+    EXPECT_EQ(test::video_pixel(PAGE0, 18, 195), 0);
 }
 
 TEST_F(Draw, RecolourWithTheSameColourChangesNothing) {

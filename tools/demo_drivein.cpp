@@ -2,6 +2,7 @@
 // numbers come from the racers' module header (race_bob.h), the dialog
 // records' layout from the toolkit's.
 #include "demo_drivein.h"
+#include "demo_ui.h"
 
 #include <cmath>
 #include <string>
@@ -172,9 +173,8 @@ void draw_girl_strip(canvas& c) {
 // --- the scene's dialogs ------------------------------------------------------------------------------
 // the toolkit's colour schemes, as the ui area puts them: panel, button, rows
 constexpr int16_t S_PANEL = 2, S_BUTTON = 3, S_ROWS = 4;
-// records 236-254 and the texts and key lists' room (the tail of the text
-// pool, and the tail of the key lists' room before the toolkit's labels)
-constexpr uint16_t DRIVEIN_TEXTS = 0x2740, DRIVEIN_KEYS = 0x28F0;
+// records 140-158; the texts and then the key lists in the drive-in's room
+constexpr uint16_t DRIVEIN_TEXTS = DEMO_ROOM_DRIVEIN;
 
 struct rec {
     uint16_t index;
@@ -195,29 +195,29 @@ const dialog DIALOGS[] = {
     // 37: the scene's hotspots; the driver's and the hood's are placed over
     // the car on show, and off until one drives in
     {DIALOG_DRIVEIN,
-     {{236, UK_ROOT, 0, nullptr, 0, 0, 0, 0, 0, 0},
-      {237, UK_HOTSPOT, 0, "Drive home", DI_LEAVE, 0, 158, 34, 188, 0},
-      {238, UK_HOTSPOT, 0, "The racers you have met", DI_MET, 6, 106, 46, 132, 0},
-      {239, UK_HOTSPOT, 0, "Call the carhop", DI_CARHOP, 54, 104, 92, 128, 0},
-      {240, UK_SKIPPED, 0, "Challenge the driver", DI_CHALLENGE, 120, 124, 200, 163, 0},
-      {241, UK_SKIPPED, 0, "Look under the hood", DI_HOOD, 200, 130, 250, 150, 0},
-      {242, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0}},
+     {{140, UK_ROOT, 0, nullptr, 0, 0, 0, 0, 0, 0},
+      {141, UK_HOTSPOT, 0, "Drive home", DI_LEAVE, 0, 158, 34, 188, 0},
+      {142, UK_HOTSPOT, 0, "The racers you have met", DI_MET, 6, 106, 46, 132, 0},
+      {143, UK_HOTSPOT, 0, "Call the carhop", DI_CARHOP, 54, 104, 92, 128, 0},
+      {144, UK_SKIPPED, 0, "Challenge the driver", DI_CHALLENGE, 120, 124, 200, 163, 0},
+      {145, UK_SKIPPED, 0, "Look under the hood", DI_HOOD, 200, 130, 250, 150, 0},
+      {146, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0}},
      {{K_ESC, DI_LEAVE}}},
 
     // 36: the racers met, five rows at a time
     {DIALOG_MET_LIST,
-     {{243, UK_LIST_ROOT, 0, nullptr, 0, 0, 0, 0, 0, 254},
-      {244, UK_ROW, S_ROWS, nullptr, 1, 88, 52, 228, 62, 245},
-      {245, UK_ROW, S_ROWS, nullptr, 2, 88, 62, 228, 72, 246},
-      {246, UK_ROW, S_ROWS, nullptr, 3, 88, 72, 228, 82, 247},
-      {247, UK_ROW, S_ROWS, nullptr, 4, 88, 82, 228, 92, 248},
-      {248, UK_ROW, S_ROWS, nullptr, 5, 88, 92, 228, 102, 249},
-      {249, UK_BUTTON, S_BUTTON, "Show him", -3, 100, 110, 160, 124, 250},
-      {250, UK_BUTTON, S_BUTTON, "Back", -4, 170, 110, 220, 124, 251},
-      {251, UK_BUTTON, S_BUTTON, "Up", LIST_UP, 234, 52, 254, 74, 252},
-      {252, UK_BUTTON, S_BUTTON, "Dn", LIST_DOWN, 234, 80, 254, 102, 0},
-      {253, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0},
-      {254, UK_BOX, S_PANEL, "Racers you have met", 0, 80, 38, 262, 130, 244}},
+     {{147, UK_LIST_ROOT, 0, nullptr, 0, 0, 0, 0, 0, 158},
+      {148, UK_ROW, S_ROWS, nullptr, 1, 88, 52, 228, 62, 149},
+      {149, UK_ROW, S_ROWS, nullptr, 2, 88, 62, 228, 72, 150},
+      {150, UK_ROW, S_ROWS, nullptr, 3, 88, 72, 228, 82, 151},
+      {151, UK_ROW, S_ROWS, nullptr, 4, 88, 82, 228, 92, 152},
+      {152, UK_ROW, S_ROWS, nullptr, 5, 88, 92, 228, 102, 153},
+      {153, UK_BUTTON, S_BUTTON, "Show him", -3, 100, 110, 160, 124, 154},
+      {154, UK_BUTTON, S_BUTTON, "Back", -4, 170, 110, 220, 124, 155},
+      {155, UK_BUTTON, S_BUTTON, "Up", LIST_UP, 234, 52, 254, 74, 156},
+      {156, UK_BUTTON, S_BUTTON, "Dn", LIST_DOWN, 234, 80, 254, 102, 0},
+      {157, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0},
+      {158, UK_BOX, S_PANEL, "Racers you have met", 0, 80, 38, 262, 130, 148}},
      {{K_ESC, -4}, {K_ENTER, -3}, {K_UP, LIST_UP}, {K_DOWN, LIST_DOWN}}},
 };
 
@@ -229,8 +229,9 @@ struct message {
     int8_t style;
     const char* line;
 };
+// A refused look under the hood shows the challenge's refusal, "Maybe
+// later." (the same message; tools/demo_opponents.cpp puts it).
 const message MESSAGES[] = {
-    {MSG_NO_LOOK, 3, "Not now!"},
     {MSG_NO_MET_LIST, 3, "No one met yet."},
 };
 
@@ -258,7 +259,7 @@ bool draw_drivein_picture(int16_t n, canvas& c) {
 }
 
 void put_drivein_tables(load_image& img) {
-    uint16_t text_at = DRIVEIN_TEXTS, keys_at = DRIVEIN_KEYS;
+    uint16_t text_at = DRIVEIN_TEXTS;
     for (const dialog& d : DIALOGS) {
         put_word(img, uint16_t(UI_ROOTS + 2 * d.number), d.records.front().index);
         for (const rec& r : d.records) {
@@ -271,6 +272,9 @@ void put_drivein_tables(load_image& img) {
             const int16_t v[9] = {r.kind, r.scheme, int16_t(text), r.code, r.x0, r.y0, r.x1, r.y1, int16_t(r.next)};
             for (uint16_t i = 0; i < 9; i++) put_word(img, uint16_t(ui_record(r.index) + 2 * i), uint16_t(v[i]));
         }
+    }
+    uint16_t keys_at = text_at;
+    for (const dialog& d : DIALOGS) {
         put_word(img, uint16_t(REMAP_LISTS + 2 * d.number), keys_at);
         for (auto [make, code] : d.keys) {
             // a class of 128 and up gives the menu code int8(class) + 50

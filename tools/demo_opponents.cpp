@@ -1,6 +1,7 @@
 // The demo town's racers at the drive-in; see demo_opponents.h. The
 // offsets come from the game's own headers.
 #include "demo_opponents.h"
+#include "demo_ui.h"
 
 #include <cstring>
 #include <map>
@@ -70,7 +71,7 @@ void draw_face(canvas& c, const face& f) {
     c.rect(10, 11, 5, 4, f.skin);
     c.ellipse(12, 7, 5, 6, f.skin);
     // the collar: the king's cape has an ermine one
-    c.rect(9, 14, 7, 1, f.top == CROWN ? WHITE : f.skin);
+    c.rect(9, 14, 7, 1, f.top == CROWN ? uint8_t(WHITE) : f.skin);
     switch (f.top) {
     case SHORT: c.rect(7, 1, 11, 3, f.hair); break;
     case LONG: c.rect(7, 1, 11, 3, f.hair); break;
@@ -137,7 +138,7 @@ void draw_face(canvas& c, const face& f) {
 constexpr int16_t S_PANEL = 9, S_BUTTON = 3;
 constexpr uint8_t TOWN_PANEL[5] = {BLACK, LCYAN, LCYAN, BLACK, 1};
 // where this area's dialog texts and key lists go
-constexpr uint16_t TEXTS_FROM = 0x2700, TEXTS_END = 0x2800;
+constexpr uint16_t TEXTS_FROM = DEMO_ROOM_OPPONENTS, TEXTS_END = DEMO_ROOM_DRIVEIN;
 
 struct rec {
     uint16_t index;
@@ -407,7 +408,7 @@ std::string check_opponent_tables() {
             if (r.text) at = uint16_t(at + strlen(r.text) + 1);
         at = uint16_t(at + 2 * d.keys.size() + 1);
     }
-    if (at > TEXTS_END) return "the dialogs' texts and keys pass DGROUP:0x2800";
+    if (at > TEXTS_END) return "the dialogs' texts and keys pass their room";
     for (const auto& t : TEXTS)
         if (strlen(t.text) + 1 > t.room) return std::string("text too long: ") + t.text;
     for (const auto& l : LABELS)

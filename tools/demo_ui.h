@@ -17,6 +17,17 @@ constexpr uint16_t DEMO_MSG_OFFER_LINE_BYTES = 17;
 // The ticks a timed message stays up.
 constexpr uint16_t DEMO_MSG_WAIT_TICKS = 150;
 
+// Where the areas put their dialogs' texts and key lists. The text pool's
+// own stretch holds the toolkit's texts, then the shop's; the toolkit's and
+// the shop's key lists follow up to the game's words at 0x290C. A record's
+// text is an offset from the pool's base with 16-bit wrap and a key list is
+// found through its dialog's word, so the challenge's and the drive-in's go
+// to a stretch past the heap's words that the game never uses.
+constexpr uint16_t DEMO_ROOM_OPPONENTS = 0x64AC, DEMO_ROOM_DRIVEIN = 0x65AC, DEMO_ROOM_END = 0x68E4;
+// The UI records each area takes: the toolkit 1-66, 115-134, 277-282 and
+// 365-399; the shop 79-114 and 199-274; the drive-in 140-158; the town
+// 345-349; the challenge 300-331.
+
 void put_ui_tables(load_image& img);
 
 }  // namespace demo

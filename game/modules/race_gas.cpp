@@ -332,7 +332,9 @@ void jail_pieces_draw(uint32_t page) {
         if (!drawable(src) || !drawable(page)) continue;
         blit_rect r = blit_rect_at(far_ptr(DGROUP_SEG, uint16_t(rec + 2)));
         if (r.w <= 0 || r.h <= 0) continue;
-        drv_blit(src, page, &r, 1);
+        // a piece with a mask (the bars) lets the wall show through
+        if (bm_read(src).mask) drv_blit_masked(src, page, &r, 0);
+        else drv_blit(src, page, &r, 1);
     }
 }
 

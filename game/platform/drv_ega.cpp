@@ -494,14 +494,9 @@ void ega_setreset_off() {
     ega_gc(GC_BIT_MASK, 0xFF);
 }
 
-void ega_hspan(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
-    const int left = dg_rsw(CLIP_LEFT), top = dg_rsw(CLIP_TOP), bottom = dg_rsw(CLIP_BOTTOM),
-              right = dg_rsw(CLIP_RIGHT);
-    if (y < top || y > bottom || x1 < left || x0 > right) return;
-    const int a = std::max<int>(x0, left), z = std::min<int>(x1, right);
-    if (a > z) return;
-    ega_gc(GC_SET_RESET, colour);
-    const draw_target t = draw_target_now();
+namespace {
+// The pixels a..z of row y, a <= z, unclipped, in the set/reset colour.
+void span_write(const draw_target& t, int a, int z, int y) {
     const int ca = a >> 3, cz = z >> 3;
     const uint8_t lmask = uint8_t(0xFF >> (a & 7)), rmask = uint8_t(0xFF << (7 - (z & 7)));
     if (ca == cz) {
@@ -511,6 +506,17 @@ void ega_hspan(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
     sr_write(t, draw_offset(t, a, y), lmask);
     for (int c = ca + 1; c < cz; c++) sr_write(t, draw_offset(t, c * 8, y), 0xFF);
     sr_write(t, draw_offset(t, z, y), rmask);
+}
+}  // namespace
+
+void ega_hspan(int16_t x0, int16_t x1, int16_t y, uint8_t colour) {
+    const int left = dg_rsw(CLIP_LEFT), top = dg_rsw(CLIP_TOP), bottom = dg_rsw(CLIP_BOTTOM),
+              right = dg_rsw(CLIP_RIGHT);
+    if (y < top || y > bottom || x1 < left || x0 > right) return;
+    const int a = std::max<int>(x0, left), z = std::min<int>(x1, right);
+    if (a > z) return;
+    ega_gc(GC_SET_RESET, colour);
+    span_write(draw_target_now(), a, z, y);
 }
 
 void ega_fill_rows(int16_t first, uint8_t colour) {
@@ -545,7 +551,9 @@ void ega_line(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint8_t colour) {
         std::swap(y0, y1);
     }
     if (y0 == y1) {
-        ega_hspan(x0, x1, y0, colour);
+        // like a span, but unclipped: the toolkit's boxes are rows of lines,
+        // drawn whatever clip the road left on its view
+        span_write(t, x0, x1, y0);
         ega_setreset_off();
         return;
     }
