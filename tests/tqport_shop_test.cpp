@@ -3,9 +3,10 @@
 // opens the ads from the newspaper, looks at the cheapest car and buys it,
 // goes back to the paper for a bigger carburettor and buys that; in the
 // engine bay the stock carburettor's bolts come out, the new one goes in
-// and is bolted tight, the engine is started and timed; the car sheet then
-// gives a top speed, which only a car fit to drive has. Last the car is
-// offered for sale, and the buyer's counter-offer taken.
+// and is bolted tight, the engine is started and timed; a look at the
+// gearbox's bolts; the car sheet then gives a top speed, which only a car
+// fit to drive has. Last the car is offered for sale, and the buyer's
+// counter-offer taken.
 //
 // The clicks are put on the game's own hotspots: the fixed dialogs' records
 // as the demo image holds them, the ad page's and the garage's (which the
@@ -54,17 +55,41 @@ struct point {
     int x, y;
 };
 
-// The middle of the clickable record with the code among a dialog's
-// records (the root's followers up to the first that only draws).
+struct box {
+    int x0, y0, x1, y1;
+    bool holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// Where to click for a code among a dialog's records (the root's followers
+// up to the first that only draws): the point of its box nearest the
+// middle that no record before it takes (the first record that holds a
+// point answers, and a record reaches a few rows above its top).
 point hotspot(const dgroup& dg, int16_t dialog, int16_t code) {
-    const uint16_t root = uint16_t(word(dg, uint16_t(UI_ROOTS + 2 * dialog)));
+    const uint16_t root = rec(dg, uint16_t(UI_ROOTS + 2 * dialog));
+    std::vector<box> before;
     for (uint16_t i = uint16_t(root + 1); i < root + 48; i++) {
         const uint16_t r = ui_record(i);
         const int16_t kind = word(dg, uint16_t(r + R_KIND));
         if (kind <= UK_NOTHING) break;
-        if (kind == UK_SKIPPED || word(dg, uint16_t(r + R_CODE)) != code) continue;
-        return {(word(dg, uint16_t(r + R_X0)) + word(dg, uint16_t(r + R_X1))) / 2,
-                (word(dg, uint16_t(r + R_Y0)) + word(dg, uint16_t(r + R_Y1))) / 2};
+        const box b = {word(dg, uint16_t(r + R_X0)), word(dg, uint16_t(r + R_Y0)), word(dg, uint16_t(r + R_X1)),
+                       word(dg, uint16_t(r + R_Y1))};
+        if (kind == UK_SKIPPED) continue;
+        if (word(dg, uint16_t(r + R_CODE)) != code) {
+            before.push_back({b.x0, b.y0 - UI_MARGIN, b.x1, b.y1});
+            continue;
+        }
+        const int mx = (b.x0 + b.x1) / 2, my = (b.y0 + b.y1) / 2;
+        point best = {-1, -1};
+        int best_d = 1 << 30;
+        for (int y = b.y0 + 1; y < b.y1; y++)
+            for (int x = b.x0 + 1; x < b.x1; x++) {
+                bool taken = false;
+                for (const box& o : before) taken = taken || o.holds(x, y);
+                const int d = (x - mx) * (x - mx) + (y - my) * (y - my);
+                if (!taken && d < best_d) best = {x, y}, best_d = d;
+            }
+        if (best.x < 0) ADD_FAILURE() << "dialog " << dialog << ": code " << code << " is covered by others";
+        return best;
     }
     ADD_FAILURE() << "dialog " << dialog << " has no hotspot with code " << code;
     return {-1, -1};
@@ -104,9 +129,11 @@ namespace {
 
 // The dialogs the walk clicks in.
 constexpr int16_t DLG_NEWSPAPER = 7, DLG_ADS = 8, DLG_OFFER = 9, DLG_GARAGE = 10, DLG_SPARES = 4,
-                  DLG_YOUR_CARS = 11, DLG_COUNTER = 13, DLG_BAY = 21, DLG_TIMING = 28, DLG_SHEET = 38;
+                  DLG_YOUR_CARS = 11, DLG_COUNTER = 13, DLG_GEARBOX = 20, DLG_BAY = 21, DLG_TIMING = 28,
+                  DLG_SHEET = 38;
 // their codes that are not named by the screens' headers
-constexpr int16_t NEWS_CARS = 1, NEWS_PARTS = 2, GARAGE_PAPER = 1, GARAGE_YOUR_CARS = 6, GARAGE_ENGINE = 10,
+constexpr int16_t NEWS_CARS = 1, NEWS_PARTS = 2, GARAGE_PAPER = 1, GARAGE_YOUR_CARS = 6, GARAGE_GEARBOX = 9,
+                  GARAGE_ENGINE = 10,
                   GARAGE_CAR_SHEET = 16, PAGE_NEXT = -2, PAGE_DONE = -3, SELL_CAR = -2, SHEET_BACK = -3;
 constexpr int16_t CARB_CATALOGUE_TWIN = 23;  // the carburettor bought: a grade above the stock one
 constexpr int START_CASH = 750;
@@ -177,7 +204,12 @@ TEST(TqportShop, BuyACarAndACarburettorFitItAndSellTheCar) {
     r = stop(s);
     ASSERT_EQ(r.status, 0) << r.err;
     expect_last_frame(r, "shop_walk_look");
-    s.then(3, "39").click(2, hotspot(image, DLG_OFFER, RC_ACCEPT));
+    // the look ends at a key and leaves the offer as it was under it
+    s.then(3, "39");
+    r = stop(s, 1);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_last_frame(r, "shop_walk_after_look");
+    s.click(2, hotspot(image, DLG_OFFER, RC_ACCEPT));
     r = stop(s, 6);  // the car drives into the garage
     ASSERT_EQ(r.status, 0) << r.err;
     const uint16_t car = rec(r.dgroup, GARAGE_CAR);
@@ -251,6 +283,12 @@ TEST(TqportShop, BuyACarAndACarburettorFitItAndSellTheCar) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(runnable(r.dgroup, car));
     const dgroup garage = r.dgroup;
+    // the gearbox screen: its two bolts, tight, seen from the side
+    s.click(4, hotspot(garage, DLG_GARAGE, GARAGE_GEARBOX));
+    r = stop(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_last_frame(r, "shop_walk_gearbox");
+    s.click(3, hotspot(image, DLG_GEARBOX, BAY_CODE_LEAVE));
     s.click(4, hotspot(garage, DLG_GARAGE, GARAGE_CAR_SHEET));
     r = stop(s);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -575,16 +575,13 @@ void draw_bolt(canvas& c, int state) {
     c.frame(1, state == 1 ? 0 : 2, 6, state == 1 ? 6 : 4, BLACK);
 }
 
-// The gearbox's bolts face the viewer's side: a loose one shows its
-// shank and stands out, each turn draws its head in, a tight one sits
-// flush against the housing and shines.
-constexpr int16_t PIC_TRANS_BOLTS[3] = {PIC_TRANS_BOLT, PIC_TRANS_BOLT + 1, PIC_TRANS_BOLT + 2};
-
-void draw_trans_bolt(canvas& c, int state) {
-    const int head = 2 * (3 - state);  // how far the head stands out
-    if (head > 0) c.rect(0, 2, head, 2, LGREY);
-    c.rect(head, 0, 3, 6, state == 3 ? WHITE : YELLOW);
-    c.frame(head, 0, 3, 6, BLACK);
+// The gearbox's bolt faces the viewer's side: a hex head on its washer,
+// the shank's end showing beside it.
+void draw_trans_bolt(canvas& c) {
+    c.rect(0, 2, 2, 2, LGREY);   // the shank's end
+    c.rect(2, 0, 1, 6, WHITE);   // the washer
+    c.rect(3, 1, 4, 4, YELLOW);  // the head
+    c.rect(4, 1, 1, 4, WHITE);   // its lit edge
 }
 
 void draw_wire(canvas& c, bool on) {
@@ -625,8 +622,7 @@ bool shop_picture_size(int16_t n, int* w, int* h, uint8_t* mask_mode) {
     if (n == PIC_AD_MARGINS) return set(128, 190, 0);
     if (n == PIC_BAY_BODY) return set(320, 190, 0);
     if (n == PIC_TIMING) return set(128, 96, 0);
-    if (is_one_of(n, PIC_BOLTS, 3) || n == PIC_BOLT_DROP || is_one_of(n, PIC_TRANS_BOLTS, 3))
-        return set(BOLT_W, BOLT_H, 1);
+    if (is_one_of(n, PIC_BOLTS, 3) || n == PIC_BOLT_DROP || n == PIC_TRANS_BOLT) return set(BOLT_W, BOLT_H, 1);
     if (n == PIC_WIRE_ON || n == PIC_WIRE_OFF) return set(WIRE_W, WIRE_H, 1);
     if (is_one_of(n, PIC_ENGINES, 3) || is_one_of(n, PIC_INTAKES, 5) || n == PIC_INTAKE0_TUNED ||
         is_one_of(n, &PIC_CARBS[0][0], 9) || is_one_of(n, PIC_TRANS, 4))
@@ -641,7 +637,7 @@ bool draw_shop_picture(int16_t n, canvas& c) {
     else if (n == PIC_TIMING) draw_timing(c);
     else if ((g = grade_of(n, PIC_BOLTS, 3)) >= 0) draw_bolt(c, g + 1);
     else if (n == PIC_BOLT_DROP) draw_bolt(c, 1);
-    else if ((g = grade_of(n, PIC_TRANS_BOLTS, 3)) >= 0) draw_trans_bolt(c, g + 1);
+    else if (n == PIC_TRANS_BOLT) draw_trans_bolt(c);
     else if (n == PIC_WIRE_ON || n == PIC_WIRE_OFF) draw_wire(c, n == PIC_WIRE_ON);
     else if ((g = grade_of(n, PIC_ENGINES, 3)) >= 0) draw_engine(c, g);
     else if ((g = grade_of(n, PIC_INTAKES, 5)) >= 0) draw_intake(c, g, false);

@@ -558,9 +558,9 @@ void engine_bay(uint16_t car) {
 namespace {
 
 // The gearbox's bolts are seen from the side, not from above as the
-// engine's are: their own pictures, one a fastening state from the loose
-// bolt's on (driven in, one turn, tight).
-int16_t trans_bolt_pic(uint8_t state) { return int16_t(PIC_TRANS_BOLT + state - 1); }
+// engine's are: one picture of their own for a bolt that is in, loose or
+// tight alike (the turns are heard, not seen).
+int16_t trans_bolt_pic(uint8_t /*state*/) { return PIC_TRANS_BOLT; }
 
 }  // namespace
 
