@@ -565,7 +565,10 @@ void draw_transmission(canvas& c, int grade) {
     c.rect(40, 52, 56, 64, GRADE_PAINT[grade]);
     c.frame(40, 52, 56, 64, BLACK);
     c.rect(64, 116, 8, 4, WHITE);         // the shaft
-    c.text(52, 76, std::to_string(grade + 3), WHITE, 2);
+    // the shift pattern: automatic, three on the tree, four on the floor,
+    // the close-ratio four
+    const char* const marks[4] = {"A", "3", "4", "4R"};
+    c.text(grade == 3 ? 46 : 52, 76, marks[grade & 3], WHITE, 2);
 }
 
 void draw_bolt(canvas& c, int state) {
