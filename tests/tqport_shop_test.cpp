@@ -5,8 +5,9 @@
 // engine bay the stock carburettor's bolts come out, the new one goes in
 // and is bolted tight, the engine is started and timed; a look at the
 // gearbox's bolts; the car sheet then gives a top speed, which only a car
-// fit to drive has. Last the car is offered for sale, and the buyer's
-// counter-offer taken.
+// fit to drive has. Last the car is offered for sale and the buyer's
+// counter-offer taken, and the stock carburettor is offered to the parts
+// dealer, kept once and then sold.
 //
 // The clicks are put on the game's own hotspots: the fixed dialogs' records
 // as the demo image holds them, the ad page's and the garage's (which the
@@ -129,10 +130,11 @@ namespace {
 
 // The dialogs the walk clicks in.
 constexpr int16_t DLG_NEWSPAPER = 7, DLG_ADS = 8, DLG_OFFER = 9, DLG_GARAGE = 10, DLG_SPARES = 4,
-                  DLG_YOUR_CARS = 11, DLG_COUNTER = 13, DLG_GEARBOX = 20, DLG_BAY = 21, DLG_TIMING = 28,
-                  DLG_SHEET = 38;
+                  DLG_YOUR_CARS = 11, DLG_COUNTER = 13, DLG_DEALER = 16, DLG_GEARBOX = 20, DLG_BAY = 21,
+                  DLG_TIMING = 28, DLG_SHEET = 38;
 // their codes that are not named by the screens' headers
-constexpr int16_t NEWS_CARS = 1, NEWS_PARTS = 2, GARAGE_PAPER = 1, GARAGE_YOUR_CARS = 6, GARAGE_GEARBOX = 9,
+constexpr int16_t NEWS_CARS = 1, NEWS_PARTS = 2, GARAGE_PAPER = 1, GARAGE_DEALER = 5, GARAGE_YOUR_CARS = 6,
+                  GARAGE_GEARBOX = 9,
                   GARAGE_ENGINE = 10,
                   GARAGE_CAR_SHEET = 16, PAGE_NEXT = -2, PAGE_DONE = -3, SELL_CAR = -2, SHEET_BACK = -3;
 constexpr int16_t CARB_CATALOGUE_TWIN = 23;  // the carburettor bought: a grade above the stock one
@@ -273,8 +275,8 @@ TEST(TqportShop, BuyACarAndACarburettorFitItAndSellTheCar) {
     expect_last_frame(r, "shop_walk_bay_after");
     EXPECT_EQ(rec(r.dgroup, uint16_t(car + CAR_CARB1)), bought);
     EXPECT_EQ(rec(r.dgroup, SPARE_PARTS), stock_carb);
-    EXPECT_EQ(word(r.dgroup, uint16_t(car + CAR_VALUE)),
-              car_price - word(r.dgroup, uint16_t(stock_carb + PART_VALUE)) + carb_price);
+    const int stock_value = word(r.dgroup, uint16_t(stock_carb + PART_VALUE));
+    EXPECT_EQ(word(r.dgroup, uint16_t(car + CAR_VALUE)), car_price - stock_value + carb_price);
 
     // started and timed, out of the bay, the car sheet
     s.click(2, hotspot(image, DLG_BAY, BAY_CODE_START)).click(3, hotspot(image, DLG_TIMING, TUNE_DONE));
@@ -308,22 +310,48 @@ TEST(TqportShop, BuyACarAndACarburettorFitItAndSellTheCar) {
     ASSERT_EQ(r.status, 0) << r.err;
     expect_last_frame(r, "shop_walk_haggle");
 
-    // the deal, then Esc and Q: the program ends by itself
-    s.click(3, hotspot(image, DLG_COUNTER, RC_ACCEPT)).then(4, "01").then(2, "10");
-    r = run(s, 600);
+    // the deal: the car drives off and the garage is drawn again
+    s.click(3, hotspot(image, DLG_COUNTER, RC_ACCEPT));
+    r = stop(s, 10);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    const dgroup& end = r.dgroup;
-    EXPECT_EQ(word(end, GARAGE_CAR), 0) << "the car was sold";
-    EXPECT_EQ(word(end, CARS_USED), 0);
-    EXPECT_EQ(word(end, uint16_t(car + CAR_MODEL)), -1) << "its record is free again";
-    EXPECT_EQ(rec(end, SPARE_PARTS), stock_carb) << "the stock carburettor stays a spare";
-    EXPECT_EQ(word(end, PARTS_USED), 1);
-    const int32_t paid = dword(end, MONEY) - (START_CASH - car_price - carb_price);
+    EXPECT_EQ(word(r.dgroup, GARAGE_CAR), 0) << "the car was sold";
+    EXPECT_EQ(word(r.dgroup, CARS_USED), 0);
+    EXPECT_EQ(word(r.dgroup, uint16_t(car + CAR_MODEL)), -1) << "its record is free again";
+    EXPECT_EQ(rec(r.dgroup, SPARE_PARTS), stock_carb) << "the stock carburettor stays a spare";
+    EXPECT_EQ(word(r.dgroup, PARTS_USED), 1);
+    const int32_t before_sale = START_CASH - car_price - carb_price;
+    const int32_t paid = dword(r.dgroup, MONEY) - before_sale;
     // a counter-offer: below the asking price, a multiple of 5
     EXPECT_GT(paid, 0);
     EXPECT_LT(paid, value);
     EXPECT_EQ(paid % 5, 0);
+
+    // the dealer: the stock carburettor offered, kept at first ("Keep"
+    // answers the offer, not the message beside it), then sold
+    s.click(10, hotspot(r.dgroup, DLG_GARAGE, GARAGE_DEALER));
+    s.click(3, hotspot(image, DLG_SPARES, 1)).click(1, hotspot(image, DLG_SPARES, -3));
+    r = stop(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_last_frame(r, "shop_walk_dealer");
+    s.click(2, hotspot(image, DLG_DEALER, RC_DECLINE));
+    r = stop(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(rec(r.dgroup, SPARE_PARTS), stock_carb) << "kept";
+    EXPECT_EQ(dword(r.dgroup, MONEY), before_sale + paid);
+    s.click(2, hotspot(image, DLG_SPARES, 1)).click(1, hotspot(image, DLG_SPARES, -3));
+    s.click(3, hotspot(image, DLG_DEALER, RC_ACCEPT));
+
+    // then Esc and Q: the program ends by itself
+    s.then(8, "01").then(2, "10");
+    r = run(s, 600);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(word(r.dgroup, SPARE_PARTS), 0) << "sold";
+    EXPECT_EQ(word(r.dgroup, PARTS_USED), 0);
+    const int32_t dealt = dword(r.dgroup, MONEY) - (before_sale + paid);
+    EXPECT_GT(dealt, 0);
+    EXPECT_LT(dealt, stock_value) << "a carburettor fetches 70 to 89 per cent";
+    EXPECT_EQ(dealt % 5, 0);
 }
 
 }  // namespace
