@@ -29,6 +29,7 @@
 #include "modules/garage_shop.h"
 #include "modules/ui_list.h"
 #include "modules/ui_menu.h"
+#include "platform/input.h"
 #include "platform/memory.h"
 #include "test_support.h"
 
@@ -352,6 +353,50 @@ TEST(TqportShop, BuyACarAndACarburettorFitItAndSellTheCar) {
     EXPECT_GT(dealt, 0);
     EXPECT_LT(dealt, stock_value) << "a carburettor fetches 70 to 89 per cent";
     EXPECT_EQ(dealt % 5, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A car the player cannot pay for: the offer says how much is missing and
+// stays until a click, which only dismisses it; the next click on an ad
+// answers the ad again.
+TEST(TqportShop, TheShortfallStaysUntilAClickDismissesIt) {
+    const dgroup& image = demo_dgroup();
+    script s = new_game();
+    s.click(2, hotspot(image, DLG_NEWSPAPER, NEWS_CARS));
+    test::tqport_run r = stop(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // the first car on the page dearer than the cash of a new game
+    std::memcpy(mem + DGROUP_LINEAR, r.dgroup.data(), r.dgroup.size());
+    int16_t cars = 0;
+    ad_list_build(&cars);
+    int16_t dear = -1;
+    for (int16_t e = AD_ENTRY_CAR1; e < cars + 2 && dear < 0; e++)
+        if (page_shows(r.dgroup, e) && word(r.dgroup, uint16_t(MODEL_PRICE + 10 * ad_entry_item(e))) > START_CASH)
+            dear = e;
+    ASSERT_GT(dear, 0) << "no car on the first page costs more than a new game's cash";
+    const point ad = hotspot(r.dgroup, DLG_ADS, dear);
+    s.click(2, ad).click(2, hotspot(image, DLG_OFFER, RC_ACCEPT));
+    r = stop(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_last_frame(r, "shop_walk_shortfall");
+    EXPECT_EQ(word(r.dgroup, MSG_SHOWING), 1);
+    // the click on the ad only dismisses the message
+    s.click(2, ad);
+    r = stop(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(word(r.dgroup, MSG_SHOWING), 0);
+    EXPECT_EQ(word(r.dgroup, UI_DEPTH), 1) << "only the page is up";
+    EXPECT_EQ(dword(r.dgroup, MONEY), START_CASH);
+    EXPECT_EQ(word(r.dgroup, GARAGE_CAR), 0);
+    // and the next answers the ad
+    s.click(2, ad);
+    r = stop(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(word(r.dgroup, UI_DEPTH), 2);
+    EXPECT_EQ(word(r.dgroup, uint16_t(UI_STACK + 2)), DLG_OFFER);
 }
 
 }  // namespace

@@ -193,8 +193,11 @@ void classifieds(int16_t section) {
         }
         if (code == -2 || code == -1) {
             ad_turn_page(code == -2 ? 1 : -1, shown, count);
-        } else if (code > 0 && ad_offer_dialog(code, cars)) {
-            break;
+        } else if (code > 0) {
+            if (ad_offer_dialog(code, cars)) break;
+            // the shortfall, drawn to stay over the offer, is left on the
+            // page until the click that dismisses it
+            if (dg_rw(MSG_SHOWING)) continue;
         }
         dg_wb(AD_REDRAW, 1);
     }
