@@ -69,10 +69,12 @@ void put_input_tables(load_image& img) {
     put_word(img, uint16_t(REMAP_LISTS + 2 * 22), DEMO_REMAP_LIST_22);
     put_word(img, REMAP_EXTRA, DEMO_REMAP_EXTRA);
 
-    // red, light red, yellow turn through registers 6 to 8 while music plays
+    // red, light red, yellow would turn through registers 6 to 8 while music
+    // plays; the cycling stays off, since 6 and 7 are the car's paint and the
+    // cars and panels drawn in them would flicker
     const uint8_t cycle[3] = {0x04, 0x3C, 0x3E};
     put_bytes(img, PAL_CYCLE, cycle, sizeof cycle);
-    put_byte(img, PAL_CYCLE_ON, 1);
+    put_byte(img, PAL_CYCLE_ON, 0);
 }
 
 }  // namespace demo

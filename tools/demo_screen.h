@@ -8,9 +8,11 @@
 
 namespace demo {
 
-// The status colours: black text on light grey, fill light grey, lines
-// black, frame style 1.
-constexpr uint8_t STATUS_SCHEME[5] = {0, 7, 7, 0, 1};
+// The status colours: white text on blue, fill blue, lines black, frame
+// style 1. Not light grey: a new game turns colours 6 to 8 into blues and
+// cyan, and the paint shop lends 6 and 7 to the car, so only colours 0-5
+// and 9-15 look the same on every screen.
+constexpr uint8_t STATUS_SCHEME[5] = {15, 1, 1, 0, 1};
 // The picture area ends where the status line of the two-page screen starts.
 constexpr uint16_t DEMO_PICTURE_ROWS = 190;
 
