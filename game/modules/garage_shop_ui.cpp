@@ -30,7 +30,10 @@ int16_t haggle_x = 0, haggle_y = 0;
 
 int16_t screen_wait() { return ui_wait(SCREEN_WAIT_TICKS); }
 void pop_redraw() { ui_pop(1); }
-void message_stays(int16_t m) { msg_draw(m); }
+// A message drawn to stay is drawn as -m: its background is not kept, for
+// the classifieds leave and reset the arena under it, and a background
+// kept there would be put back from freed memory by the next message.
+void message_stays(int16_t m) { msg_draw(int16_t(-m)); }
 void message_at_style(int16_t m) { msg_draw(m); }
 
 void push_saved(int16_t dialog) {
