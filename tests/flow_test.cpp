@@ -603,6 +603,27 @@ TEST_F(Flow, AnEmptyGarageTakesTheFirstStoredCar) {
     EXPECT_EQ(anims.back(), ANIM_STANDS);
 }
 
+TEST_F(Flow, AGarageDrawnAfreshForgetsAMessageLeftToStay) {
+    // the classifieds leave their "bought" note to stay; a garage drawn
+    // over it must not keep a click waiting to dismiss it, while a menu
+    // shown over what is on screen leaves the note and its flag alone
+    const struct {
+        int16_t mode;
+        uint16_t showing_after;
+    } rows[] = {{GARAGE_DRAW, 0}, {GARAGE_DRAW_FILL, 0}, {GARAGE_MENU_ONLY, 1}};
+    for (const auto& r : rows) {
+        pools_reset(true);
+        car_new(1, 100, 0);
+        set_time(0, 0, 0);
+        dg_ww(GAME_END_FLAGS, 0);
+        flow_ui.garage_car_draw = [](uint16_t, int16_t) {};
+        menu_answer = GC_CALENDAR;
+        dg_ww(MSG_SHOWING, 1);
+        EXPECT_EQ(garage_screen(r.mode), GC_CALENDAR) << r.mode;
+        EXPECT_EQ(dg_rw(MSG_SHOWING), r.showing_after) << r.mode;
+    }
+}
+
 // --- the demonstration ---------------------------------------------------------------------
 
 constexpr uint16_t SCRIPT_AT = 0x3600;  // a free stretch of the message pool for the fixture's scripts
@@ -684,6 +705,45 @@ TEST_F(Flow, ADemoStepGlidesToTheEntrysHotspotPressesItsKeyAndReleasesIt) {
     demo_step();  // and released at the next call
     EXPECT_EQ(dg_rb(DEMO_FAST), 0);
     EXPECT_EQ(dg_rb(DEMO_KEY_BYTE), 0x95);
+}
+
+TEST_F(Flow, ADemoStepFindsTheHotspotOfAMenuClassEntry) {
+    // a script's second byte is a key class; from 0x80 on it is a menu
+    // class, signed: 0xDF stands for code -33 + 50 = 17, 0xB4 for -26,
+    // 0x14 for 70. Screen type 27 takes entry 5 (here each case's entry).
+    const struct {
+        uint8_t cls;
+        int16_t code;
+    } cases[] = {{0xDF, 17}, {0xB4, -26}, {0x14, 70}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> script;
+        for (int k = 0; k < 6; k++) {
+            script.push_back(uint8_t(0x10 + k));
+            script.push_back(k == 5 ? c.cls : uint8_t(0x01));
+        }
+        script.push_back(0);
+        put_script(27, script);
+        const int16_t root = 200;
+        dg_ww(uint16_t(UI_ROOTS + 2 * 27), uint16_t(root));
+        const uint16_t rec = ui_record(uint16_t(root + 7));
+        dg_ww(uint16_t(rec + R_CODE), uint16_t(c.code));
+        dg_ww(uint16_t(rec + 8), 200);
+        dg_ww(uint16_t(rec + 10), 100);
+        dg_ww(uint16_t(rec + 12), 240);
+        dg_ww(uint16_t(rec + 14), 120);
+        dg_ww(SCREEN_KEYS, 27);
+        dg_ww(DEMO_RUNNING, 1);
+        dg_ww(CURSOR_X, 10);
+        dg_ww(CURSOR_Y, 10);
+        dg_ww(CURSOR_GOAL_X, 0);
+        dg_ww(CURSOR_GOAL_Y, 0);
+        dg_wb(DEMO_MOVING, 0);
+        dg_wb(DEMO_FAST, 0);
+        demo_step();
+        EXPECT_EQ(dg_rsw(CURSOR_GOAL_X), 220) << int(c.cls);
+        EXPECT_EQ(dg_rsw(CURSOR_GOAL_Y), 110) << int(c.cls);
+        EXPECT_EQ(dg_rb(DEMO_MOVING), 1) << int(c.cls);
+    }
 }
 
 TEST_F(Flow, TheDemoGarageWalksItsEntriesAndWithoutACarAsksForTheName) {

@@ -13,6 +13,7 @@
 #include "host/host.h"
 #include "host/mem.h"
 #include "host/modules.h"
+#include "modules/garage_shop.h"
 #include "modules/ui_list.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
@@ -322,6 +323,19 @@ TEST_F(Ui, ModalDialogOverAMenuRedrawsTheMenu) {
 }
 
 // --- messages --------------------------------------------------------------------------------
+
+TEST_F(Ui, TheShopsMessageThatStaysKeepsNoBackground) {
+    // the classifieds leave and reset the arena under a message drawn to
+    // stay: a background kept for it would be put back from freed memory
+    // by the next message
+    style(1, 1011, 2, 40, 60, 240, 64, 0, 20);
+    message(MSGS, 1, {"Sold!", "Drive it home!"});
+    garage_shop_ui_wire();
+    dg_wfar(MSG_SAVED_BG, 0);
+    shop_ui_calls.msg_stay(int16_t(MSGS));
+    EXPECT_EQ(dg_rw(MSG_SHOWING), 1);
+    EXPECT_EQ(dg_rfar(MSG_SAVED_BG), 0u);
+}
 
 TEST_F(Ui, MessageShownTimedOutAndErased) {
     style(1, 1011, 2, 40, 60, 240, 64, 0, 20);

@@ -189,7 +189,7 @@ struct dialog {
     std::vector<std::pair<uint8_t, int16_t>> keys;  // make code -> answer
 };
 
-constexpr uint8_t K_ESC = 0x01, K_ENTER = 0x1C, K_SPACE = 0x39, K_UP = 0x48, K_DOWN = 0x50;
+constexpr uint8_t K_ESC = 0x01, K_ENTER = 0x1C, K_SPACE = 0x39, K_UP = 0x48, K_DOWN = 0x50, K_C = 0x2E, K_G = 0x22;
 
 const dialog DIALOGS[] = {
     // 37: the scene's hotspots; the driver's and the hood's are placed over
@@ -202,7 +202,9 @@ const dialog DIALOGS[] = {
       {144, UK_SKIPPED, 0, "Challenge the driver", DI_CHALLENGE, 120, 124, 200, 163, 0},
       {145, UK_SKIPPED, 0, "Look under the hood", DI_HOOD, 200, 130, 250, 150, 0},
       {146, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0}},
-     {{K_ESC, DI_LEAVE}}},
+     // C challenges the driver on show; G goes home (the demonstration
+     // turns its G into Enter until it has raced, so it stays to race)
+     {{K_ESC, DI_LEAVE}, {K_C, DI_CHALLENGE}, {K_G, DI_LEAVE}}},
 
     // 36: the racers met, five rows at a time
     {DIALOG_MET_LIST,

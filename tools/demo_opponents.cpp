@@ -154,7 +154,8 @@ struct dialog {
     std::vector<std::pair<uint8_t, int16_t>> keys;  // make code -> result code
 };
 
-constexpr uint8_t K_ESC = 0x01, K_ENTER = 0x1C, K_D = 0x20, K_R = 0x13, K_S = 0x1F, K_N = 0x31;
+constexpr uint8_t K_ESC = 0x01, K_ENTER = 0x1C, K_D = 0x20, K_R = 0x13, K_S = 0x1F, K_N = 0x31, K_F = 0x21,
+                  K_H = 0x23, K_P = 0x19, K_1 = 0x02, K_2 = 0x03, K_5 = 0x06;
 constexpr int16_t BTN_W = 64, BTN_H = 14;
 constexpr int16_t COL[3] = {58, 128, 198};
 constexpr int16_t ROW1 = 62, ROW2 = 84;
@@ -168,7 +169,8 @@ const dialog DIALOGS[] = {
       {303, UK_BUTTON, S_BUTTON, "Road race", 0, ASK_ROAD, 168, 78, 236, 92, 302},
       {304, UK_BOX, S_PANEL, "Race?", 0, 0, 72, 54, 248, 122, 305},
       {305, UK_TEXT_CENTRED, S_PANEL, "On the strip or the road?", 0, 0, 72, 64, 248, 76, 301}},
-     {{K_ESC, RACE_KIND_CANCEL}, {K_N, RACE_KIND_CANCEL}, {K_D, ASK_DRAG}, {K_R, ASK_ROAD},
+     // the demonstration picks among all but the last two: it races
+     {{K_D, ASK_DRAG}, {K_R, ASK_ROAD}, {K_ESC, RACE_KIND_CANCEL}, {K_N, RACE_KIND_CANCEL},
       {K_ENTER, RACE_KIND_SAME}}},
 
     // 19: the stake, button numbers as stake_of_button reads them
@@ -182,7 +184,10 @@ const dialog DIALOGS[] = {
       {312, UK_BUTTON, S_BUTTON, "$50", 0, 3, COL[2], ROW1, COL[2] + BTN_W, ROW1 + BTN_H, 313},
       {313, UK_BUTTON, S_BUTTON, "Pink slips", 0, 9, COL[2], ROW2, COL[2] + BTN_W, ROW2 + BTN_H, 0},
       {314, UK_BOX, S_PANEL, "What's the bet?", 0, 0, 48, 44, 272, 130, 307}},
-     {{K_ESC, STAKE_BACK_OUT}}},
+     // F, 1, 2, 5 and H bet for fun, $10, $25, $50 and $100; the
+     // demonstration picks among all but the last two, so it never bets
+     // its car nor backs out
+     {{K_F, 1}, {K_1, 2}, {K_2, 7}, {K_5, 3}, {K_H, 8}, {K_P, 9}, {K_ESC, STAKE_BACK_OUT}}},
 
     // 25 and 26: the body shop's bill, the amount written into the label
     {DIALOG_REPAIR_HEAVY,

@@ -104,6 +104,10 @@ const int16_t GEAR_SPEED[TRANS_GRADES][GEARS] = {
     {0, 5, 8, 12, 18},  // close ratios, a taller top
 };
 const int16_t TOP_GEAR[TRANS_GRADES] = {3, 3, 4, 4};
+// A town drive: revs per unit of speed by gear (neutral first; none may
+// be 0, the drive divides by it), and the revs gained per frame by gear.
+const int16_t TOWN_GEAR_WORDS[GEARS] = {90, 70, 48, 36, 30};
+const int16_t TOWN_ACCEL_WORDS[GEARS] = {120, 100, 80, 60, 40};
 const int16_t TRANS_POWER[TRANS_GRADES] = {8, 12, 16, 20};
 // rpm gained per step at a figure of 1, per gear (neutral first)
 const int16_t ENGINE_RATE[ENGINE_GRADES][GEARS] = {
@@ -195,6 +199,8 @@ std::string check_race_tables() {
     for (int v = 0; v < COURSE_VARIANTS; v++)
         if (390 + course_script_length(v) > COURSE_FEATURE_LIMIT + 1)
             return "course script " + std::to_string(v) + " runs past the feature limit";
+    for (int g = 0; g < GEARS; g++)
+        if (TOWN_GEAR_WORDS[g] == 0) return "a town gear has no revs per speed unit";
     for (int t = 0; t < TRANS_GRADES; t++)
         for (int g = 1; g <= TOP_GEAR[t]; g++)
             if (GEAR_SPEED[t][g] == 0) return "a gear below the top has no speed factor";
@@ -228,6 +234,10 @@ void put_race_tables(load_image& img) {
             put_word(img, uint16_t(GEAR_SPEED_TABLE + 10 * t + 2 * g), uint16_t(GEAR_SPEED[t][g]));
         put_word(img, uint16_t(TRANS_POWER_TABLE + 2 * t), uint16_t(TRANS_POWER[t]));
         put_word(img, uint16_t(TOP_GEAR_TABLE + 2 * t), uint16_t(TOP_GEAR[t]));
+    }
+    for (int g = 0; g < GEARS; g++) {
+        put_word(img, uint16_t(TOWN_GEAR_TABLE + 2 * g), uint16_t(TOWN_GEAR_WORDS[g]));
+        put_word(img, uint16_t(TOWN_ACCEL_TABLE + 2 * g), uint16_t(TOWN_ACCEL_WORDS[g]));
     }
     for (int e = 0; e < ENGINE_GRADES; e++) {
         for (int g = 0; g < GEARS; g++)

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "modules/flow_state.h"  // NAME_ENTER
+#include "modules/race_gas.h"    // the gas station's dialog and answers
 #include "modules/ui_list.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
@@ -50,7 +52,10 @@ struct dialog {
 };
 
 constexpr uint8_t K_ESC = 0x01, K_ENTER = 0x1C, K_Y = 0x15, K_N = 0x31, K_S = 0x1F, K_L = 0x26, K_Q = 0x10,
-                  K_UP = 0x48, K_DOWN = 0x50, K_PGUP = 0x49, K_PGDN = 0x51, K_F1 = 0x3B;
+                  K_UP = 0x48, K_DOWN = 0x50, K_PGUP = 0x49, K_PGDN = 0x51, K_F1 = 0x3B,
+                  K_C = 0x2E, K_P = 0x19, K_D = 0x20, K_G = 0x22, K_B = 0x30;
+// a list's class for Enter that makes it a click where the pointer is
+constexpr int16_t ENTER_CLICKS = KEY_CLASS_BUTTON1 + 50;
 
 constexpr uint16_t SAVE_NAME_FIELD = 0x2A2E;  // the save screen's name, 15 characters
 constexpr int16_t NAME_CHARS = 15;
@@ -76,14 +81,18 @@ const dialog DIALOGS[] = {
       {10, UK_BUTTON, S_BUTTON, "Quit Tarmaq", 0, -20, 110, 122, 210, 136, 11},
       {11, UK_BUTTON, S_BUTTON, "Back", 0, -22, 110, 144, 210, 158, 0},
       {12, UK_BOX, S_PANEL, "Menu", 0, 0, 96, 36, 224, 166, 7}},
-     {{K_ESC, -22}, {K_S, -3}, {K_L, -2}, {K_N, -1}, {K_Q, -20}}},
+     // the demonstration takes the sixth entry: Back
+     {{K_ESC, -22}, {K_S, -3}, {K_L, -2}, {K_N, -1}, {K_Q, -20}, {K_B, -22}}},
 
     // 2: the name on the entry form (picture 1016 at (16, 6))
     {2,
      {{13, UK_ROOT, 0, nullptr, 0, 0, 0, 0, 0, 0, 14},
       {14, UK_FIELD, S_ROWS, nullptr, 0, 0, 64, 124, 64 + 6 * NAME_CHARS, 132, 15},
       {15, UK_TEXT, S_ROWS, "Type your name and press Enter", 0, 0, 64, 140, 244, 148, 0}},
-     {}},
+     // Enter signs the form (-3: a new game); Esc turns to the saved
+     // games. The demonstration presses the second entry on this screen,
+     // so Enter must stay there: without it the name was never confirmed.
+     {{K_ESC, -2}, {K_ENTER, NAME_ENTER}}},
 
     // 7: the newspaper's front page (picture 1021): what to read
     {7,
@@ -92,7 +101,9 @@ const dialog DIALOGS[] = {
       {18, UK_BUTTON, S_PAPER, "Parts for sale", 0, 2, 132, 160, 224, 174, 19},
       {19, UK_BUTTON, S_PAPER, "To the garage", 0, 3, 236, 150, 316, 164, 0},
       {20, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0, 0}},
-     {{K_ESC, 3}, {K_ENTER, 3}}},
+     // the demonstration reads the cars (the first entry) while it has
+     // no car; C and P are the buttons' keys for everyone
+     {{K_C, 1}, {K_P, 2}, {K_ESC, 3}, {K_ENTER, 3}}},
 
     // 15, 31, 6: the saved games' notices
     {15,
@@ -188,8 +199,17 @@ const dialog DIALOGS[] = {
       {131, UK_HOTSPOT, 0, "Drive to the drive-in", 0, 2, 252, 8, 316, 74, 0},
       {132, UK_HOTSPOT, 0, "Drive to the gas station", 0, 15, 252, 74, 316, 140, 0},
       {133, UK_HOTSPOT, 0, "About this car", 0, 16, 280, 142, 320, 188, 0},
-      {134, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0, 125}},
-     {{K_ESC, 4}, {K_F1, 17}}},
+      {134, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0, 125},
+      // past the list's end, so never drawn nor hit: the box the
+      // demonstration's pointer goes to when it picks the Enter entry
+      // below (the entry's code is the click class's), so that its click
+      // lands on the door to the drive-in and not wherever it was
+      {135, UK_NOTHING, 0, nullptr, 0, ENTER_CLICKS, 252, 8, 316, 74, 0}},
+     // N opens the newspaper: the key the demonstration presses while
+     // the garage is empty. With a car the demonstration clicks (Enter)
+     // the hotspot of an entry drawn at random: these entries are the
+     // places it visits, as they are a player's shortcuts.
+     {{K_N, 1}, {K_ESC, 4}, {K_F1, 17}, {K_G, 15}, {K_D, 2}, {K_ENTER, ENTER_CLICKS}}},
 
     // 32: the fatal message; its five records are moved down 80 rows
     // (5 during a race) while it shows
@@ -201,6 +221,16 @@ const dialog DIALOGS[] = {
       {281, UK_TEXT_CENTRED, S_WARN, nullptr, FATAL_LINE2, 0, 30, 21, 290, 31, 282},
       {282, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0, 278}},
      {{K_ENTER, 1}, {K_ESC, 1}}},
+};
+
+// Key lists of dialogs whose records another area lays out: the gas
+// station's (the demonstration draws its picks from entry 1 on there, so
+// the pump comes first after Esc).
+const struct {
+    int16_t number;
+    std::vector<std::pair<uint8_t, int16_t>> keys;
+} KEYS_ONLY[] = {
+    {GAS_DIALOG, {{K_ESC, GAS_LEAVE}, {K_P, GAS_PUMP}, {K_L, GAS_LEAVE}}},
 };
 
 // --- messages: number (its pool offset), style, lines -------------------------------------
@@ -284,6 +314,14 @@ void put_ui_tables(load_image& img) {
         put_word(img, uint16_t(REMAP_LISTS + 2 * d.number), keys_at);
         for (auto [make, code] : d.keys) {
             // a class of 128 and up gives the menu code int8(class) + 50
+            put_byte(img, keys_at++, make);
+            put_byte(img, keys_at++, uint8_t(code - 50));
+        }
+        put_byte(img, keys_at++, 0);
+    }
+    for (const auto& d : KEYS_ONLY) {
+        put_word(img, uint16_t(REMAP_LISTS + 2 * d.number), keys_at);
+        for (auto [make, code] : d.keys) {
             put_byte(img, keys_at++, make);
             put_byte(img, keys_at++, uint8_t(code - 50));
         }

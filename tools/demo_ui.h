@@ -24,7 +24,7 @@ constexpr uint16_t DEMO_MSG_WAIT_TICKS = 150;
 // found through its dialog's word, so the challenge's and the drive-in's go
 // to a stretch past the heap's words that the game never uses.
 constexpr uint16_t DEMO_ROOM_OPPONENTS = 0x64AC, DEMO_ROOM_DRIVEIN = 0x65AC, DEMO_ROOM_END = 0x68E4;
-// The UI records each area takes: the toolkit 1-66, 115-134, 277-282 and
+// The UI records each area takes: the toolkit 1-66, 115-135, 277-282 and
 // 365-399; the shop 79-114 and 199-274; the drive-in 140-158; the town
 // 345-349; the challenge 300-331.
 

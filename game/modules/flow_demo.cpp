@@ -113,7 +113,10 @@ pick choose(int16_t t, int16_t n) {
 void aim_at_entry(int16_t t, uint16_t script, int16_t a) {
     const uint16_t at = uint16_t(script + 2 * a);
     dg_wb(DEMO_KEY_BYTE, dg_rb(at));
-    const int16_t wanted = int16_t(dg_rb(uint16_t(at + 1)) + 50);
+    // The byte is a key class, signed as the keyboard's menu classes are
+    // (0xDF is code 17): read unsigned, no menu code was ever found and
+    // the pointer never moved to its hotspot.
+    const int16_t wanted = int16_t(int8_t(dg_rb(uint16_t(at + 1))) + 50);
     const int16_t root = dg_rsw(uint16_t(UI_ROOTS + 2 * t));
     for (int k = 0; k < DEMO_RECORDS_SEARCHED; k++) {
         const uint16_t rec = ui_record(uint16_t(root + k));

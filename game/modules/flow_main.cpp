@@ -351,6 +351,12 @@ int16_t garage_screen(int16_t mode) {
     }
 
     if (mode == GARAGE_DRAW || mode == GARAGE_DRAW_FILL) {
+        // DIFFERS: the garage drawn afresh covers any message left to stay
+        // (the classifieds' "bought" note), so no click is kept waiting to
+        // dismiss it; the DOS program left the flag set and the garage's
+        // next click came back as 1003, which sent the player to the
+        // load screen.
+        dg_ww(MSG_SHOWING, 0);
         dg_ww(DOUBLE_BUFFERED, 1);
         pal_normal();
         const uint16_t car = garage_car();
