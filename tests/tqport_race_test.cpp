@@ -1,11 +1,12 @@
 // tqport started straight into a race by the debug entry (TQ_DEBUG_RACE),
 // on the demo folder under the virtual clock with a fixed seed: the
 // automatic driver (the "auto" switch) finishes a drag race and a road race
-// on its own (and wins both), and a player scripted with TQ_KEYS drives a
-// drag race with the gas held to the floor until the engine blows. Each
-// race is seen on the grid, in mid-race and at its end, as golden frames;
-// every run ends by itself, with status 0 and nothing on standard error,
-// long before its clock would end it.
+// on its own (and wins both); a player scripted with TQ_KEYS wins a drag
+// race, and the same player on the road course, who never steers, leaves
+// the road at the first bend and ends at the body shop. Each race is seen
+// on the grid, in mid-race and at its end, as golden frames; every run ends
+// by itself, with status 0 and nothing on standard error, long before its
+// clock would end it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,8 +33,13 @@ struct race_case {
 
 // The scripted player: first gear and the gas once the lights are green
 // (by 3 s with this seed), then one gear up every 2.5 s to the top gear,
-// where the revs stay at the limit until the engine blows.
-const char* const DRAG_KEYS = "TQ_KEYS=4:1e,4.2:48p,6:1e,8.5:1e,11:1e";
+// where the gas is lifted for 0.8 s every 3 s so that the revs leave the
+// limit before the engine blows.
+std::string scripted_player(int until) {
+    std::string keys = "TQ_KEYS=4:1e,4.2:48p,6:1e,8.5:1e,11:1e";
+    for (int t = 14; t < until; t += 3) keys += "," + std::to_string(t) + ":48r," + std::to_string(t) + ".8:48p";
+    return keys;
+}
 
 const race_case RACES[] = {
     {"automatic drag race",
@@ -49,11 +55,17 @@ const race_case RACES[] = {
      "race_auto_road_end",
      400},
     {"scripted drag race",
-     {"TQ_DEBUG_RACE=drag", "TQ_SEED=1989", DRAG_KEYS},
+     {"TQ_DEBUG_RACE=drag", "TQ_SEED=1989", scripted_player(60)},
      {},
      {{5, "race_keys_drag_start"}, {10, "race_keys_drag_mid"}},
      "race_keys_drag_end",
      120},
+    {"scripted road race",
+     {"TQ_DEBUG_RACE=road", "TQ_SEED=1989", "TQ_DEBUG_MODEL=7", "TQ_DEBUG_OPP=3", scripted_player(60)},
+     {},
+     {{20, "race_keys_road_mid"}},
+     "race_keys_road_end",
+     400},
 };
 
 std::vector<std::string> with(std::vector<std::string> env, const std::string& more) {

@@ -119,17 +119,19 @@ std::vector<step> second_run() {
 // --- the frames ------------------------------------------------------------------
 
 struct stop {
-    size_t snapshot;  // a snapshot a second while the picture changes
+    size_t snapshot;  // snapshots are taken at most once a second, when the picture changed
     const char* golden;
 };
 
+// The offers of the classifieds stand still for less than a second and
+// are not seen; the ad pages are.
 const stop FIRST_STOPS[] = {
-    {9, "summer_01_name"},       {10, "summer_02_newspaper"},  {13, "summer_03_car_offer"},
-    {15, "summer_04_car_home"},  {24, "summer_05_part_offer"}, {41, "summer_06_drivein"},
-    {43, "summer_07_stake"},     {47, "summer_08_grid"},       {92, "summer_09_lost"},
-    {98, "summer_10_no_pinks"},  {110, "summer_11_home"},      {116, "summer_12_save"},
+    {8, "summer_01_name"},       {9, "summer_02_newspaper"},   {10, "summer_03_cars_page"},
+    {12, "summer_04_car_home"},  {16, "summer_05_parts_page"}, {29, "summer_06_drivein"},
+    {31, "summer_07_stake"},     {34, "summer_08_grid"},       {80, "summer_09_lost"},
+    {86, "summer_10_no_pinks"},  {98, "summer_11_home"},       {103, "summer_12_save"},
 };
-const stop SECOND_STOPS[] = {{8, "summer_13_load"}, {12, "summer_14_loaded"}};
+const stop SECOND_STOPS[] = {{7, "summer_13_load"}, {9, "summer_14_loaded"}};
 
 void expect_stops(const test::tqport_run& r, const stop* stops, size_t n) {
     for (size_t i = 0; i < n; i++) {
