@@ -15,6 +15,7 @@
 #include "host/modules.h"
 #include "modules/garage_shop.h"
 #include "modules/ui_list.h"
+#include "modules/garage_main.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
 #include "platform/gfx.h"
@@ -757,10 +758,14 @@ TEST(DemoDialogs, AreWellFormed) {
             ASSERT_LT(++n, UI_RECORD_COUNT);
             const uint16_t r = ui_record(i);
             const uint16_t t = uint16_t(ui_field(r, R_TEXT));
-            if (t != 0 && t < DLG_MESSAGE_LABEL - UI_TEXT_POOL) {
-                EXPECT_LT(UI_TEXT_POOL + t + mem_strlen(DGROUP_SEG, uint16_t(UI_TEXT_POOL + t)), 0x2800)
-                    << "dialog " << d << " record " << i;
-            }
+            // the body shop's questions lie where the game names them,
+            // past the key lists and before the game's words at 0x290C
+            const uint16_t questions = uint16_t(UI_TEXT_POOL + BODY_MODS[0].text_not_done);
+            const uint32_t end = UI_TEXT_POOL + t + mem_strlen(DGROUP_SEG, uint16_t(UI_TEXT_POOL + t));
+            if (t != 0 && t < DLG_MESSAGE_LABEL - UI_TEXT_POOL && UI_TEXT_POOL + t >= questions)
+                EXPECT_LT(end, 0x290Cu) << "dialog " << d << " record " << i;
+            else if (t != 0 && t < DLG_MESSAGE_LABEL - UI_TEXT_POOL)
+                EXPECT_LT(end, 0x2800u) << "dialog " << d << " record " << i;
         }
         int16_t last_x = -32768;
         for (uint16_t r = ui_record(uint16_t(root + 1)); ui_field(r, R_KIND) > UK_NOTHING; r = uint16_t(r + UI_RECORD_BYTES)) {

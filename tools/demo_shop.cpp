@@ -260,7 +260,8 @@ constexpr int16_t SHEET_STEP = 6;  // one character of the font
 // seven parts at most, then blank, fuel, blank, top speed
 constexpr int SHEET_ROWS = 11;
 constexpr uint16_t SHEET_FIRST_RECORD = 169;
-constexpr uint16_t SHOP_KEYS_FROM = 0x2880, SHOP_KEYS_TO = 0x290C;
+// the key lists in their room past the heap (demo_ui.h)
+constexpr uint16_t SHOP_KEYS_FROM = DEMO_ROOM_SHOP_KEYS, SHOP_KEYS_TO = DEMO_ROOM_JOBS;
 
 // dialog 8's records: the ad hotspots, then the page buttons
 constexpr uint16_t AD_REC_FIRST = 80, AD_REC_LAST = 104;

@@ -18,15 +18,20 @@ constexpr uint16_t DEMO_MSG_OFFER_LINE_BYTES = 17;
 constexpr uint16_t DEMO_MSG_WAIT_TICKS = 150;
 
 // Where the areas put their dialogs' texts and key lists. The text pool's
-// own stretch holds the toolkit's texts, then the shop's; the toolkit's and
-// the shop's key lists follow up to the game's words at 0x290C. A record's
+// own stretch holds the toolkit's texts, then the shop's, and the toolkit's
+// key lists; the body shop's questions, which the game names by their pool
+// offsets (1283-1355), end it before the game's words at 0x290C. A record's
 // text is an offset from the pool's base with 16-bit wrap and a key list is
-// found through its dialog's word, so the challenge's and the drive-in's go
-// to a stretch past the heap's words that the game never uses.
-constexpr uint16_t DEMO_ROOM_OPPONENTS = 0x64AC, DEMO_ROOM_DRIVEIN = 0x65AC, DEMO_ROOM_END = 0x68E4;
+// found through its dialog's word, so the rest go to a stretch past the
+// heap's words that the game never uses: the challenge's, the drive-in's,
+// the shop's key lists, then the garage jobs' and the game-over menu's.
+constexpr uint16_t DEMO_ROOM_OPPONENTS = 0x64AC, DEMO_ROOM_DRIVEIN = 0x65AC, DEMO_ROOM_SHOP_KEYS = 0x6780,
+                   DEMO_ROOM_JOBS = 0x6800, DEMO_ROOM_END = 0x68E4;
 // The UI records each area takes: the toolkit 1-66, 115-135, 277-282 and
-// 365-399; the shop 79-114 and 199-274; the drive-in 140-158; the town
-// 345-349; the challenge 300-331.
+// 365-399; the shop 79-114, 169-185, 199-234 and 249-274; the drive-in
+// 140-158; the garage jobs 235-245 (stickers), 283-288 (the body shop),
+// 350-359 (paint) and 332-337 (the game-over menu); the town 345-349; the
+// challenge 300-331.
 
 void put_ui_tables(load_image& img);
 

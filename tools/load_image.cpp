@@ -7,6 +7,7 @@
 #include "demo_flow.h"
 #include "demo_cars.h"
 #include "demo_drivein.h"
+#include "demo_jobs.h"
 #include "demo_graphics.h"
 #include "demo_pictures.h"
 #include "demo_race.h"
@@ -134,6 +135,7 @@ load_image demo_image() {
         {"opponents", put_opponent_tables},
         {"town", put_town_tables},
         {"drive-in", put_drivein_tables},
+        {"garage jobs", put_job_tables},
     };
     for (const auto& a : areas) {
         begin_area(img, a.name);
