@@ -45,7 +45,7 @@ constexpr uint16_t RND_SEEDS = 0x6C62;
 std::deque<int16_t> answers;
 std::vector<int32_t> waited;  // the ticks each wait allowed
 std::vector<uint16_t> messages;
-std::vector<int16_t> walkers;
+std::vector<int16_t> walkers;  // the attendant's walks, by direction
 std::vector<int16_t> home_from;  // LOCATION when the trip home began
 std::vector<int16_t> poses;
 int dances;
@@ -90,7 +90,7 @@ struct TownScene : ::testing::Test {
         town_ui_defaults();
         town_ui.wait = scripted_wait;
         town_ui.message = [](uint16_t m) { messages.push_back(m); };
-        town_ui.walker = [](int16_t pic) { walkers.push_back(pic); };
+        town_ui.walker = [](int16_t direction) { walkers.push_back(direction); };
         town_ui.trip_home = [] { home_from.push_back(dg_rsw(LOCATION)); };
         town_ui.dancing_girl = [] { dances++; };
     }
@@ -190,7 +190,8 @@ TEST_F(TownScene, GasStationAnswers) {
         EXPECT_EQ(money_get(), c.money_after);
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(waited, c.waits);
-        EXPECT_EQ(walkers, c.walker ? std::vector<int16_t>{PIC_WALKER} : std::vector<int16_t>{});
+        // he walks out to the pump when he comes, and back when paid
+        EXPECT_EQ(walkers, c.walker ? std::vector<int16_t>{ATTENDANT_OUT, ATTENDANT_BACK} : std::vector<int16_t>{});
         EXPECT_TRUE(answers.empty()) << "answers left: " << answers.size();
         // the trip home starts from the garage's place, and the station
         // adds no game time of its own (the trips do)
