@@ -16,6 +16,7 @@
 #include "modules/ui_anim.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
+#include "platform/drv_ega.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/kbd.h"
@@ -184,7 +185,21 @@ void gas_attendant_walk(int16_t direction) {
     // he leaves nothing behind in the scene: no resting image
     wk.rest_x = WALK_NO_REST;
     wk.shown = true;
+    // The walk composites him over the scene kept on the spare page behind
+    // the two shown ones; the driver leaves his last frame where the path
+    // ends, so the place is put back from that page afterwards.
+    const uint32_t bg = dg_rfar(GFX_PAGE2);
+    const bm_info b = bg ? bm_read(bg) : bm_info{};
+    if (!bg || !b.sane || !b.screen || b.width != SCREEN_W) {
+        walker_anim(wk);
+        return;
+    }
+    drv_copy_page(view_page(), bg);
     walker_anim(wk);
+    cursor_hide();
+    drv_copy_page(bg, FRONT_PAGE);
+    drv_copy_page(bg, BACK_PAGE);
+    cursor_show();
 }
 
 namespace {
