@@ -196,4 +196,42 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
     EXPECT_GE(dword(r.dgroup, TIME_OFFSET) - time_before, 2 * 546 + 1092);
 }
 
+// The tank filled at the pump: the counter turning, a dollar a step, the
+// tank kept at 170 on leaving, and the trip home.
+TEST(TqportTown, FillingTheTankAtTheGasStation) {
+    player p;
+    const std::vector<uint8_t> garage = buy_the_first_car(p);
+    ASSERT_FALSE(garage.empty());
+    const uint16_t car = uint16_t(word(garage, GARAGE_CAR));
+    const int16_t fuel_before = word(garage, uint16_t(car + CAR_FUEL));
+    const int32_t money_before = dword(garage, MONEY);
+    ASSERT_LT(fuel_before, 140) << "the station sends a full tank home";
+    p.at(32, click_on(garage, DLG_GARAGE, GARAGE_GAS));
+
+    test::tqport_run r = stop_at(p, 45);
+    ASSERT_TRUE(ran(r));
+    EXPECT_EQ(top_dialog(r.dgroup), GAS_DIALOG);
+    EXPECT_EQ(word(r.dgroup, LOCATION), LOCATION_GAS_STATION);
+    const int16_t fuel_there = word(r.dgroup, uint16_t(car + CAR_FUEL));
+    EXPECT_EQ(fuel_there, fuel_before - TRIP_FUEL);
+    p.at(45, click_on(r.dgroup, GAS_DIALOG, GAS_PUMP));
+
+    // pumping: two steps of the tank's five by now
+    r = stop_at(p, 48);
+    ASSERT_TRUE(ran(r));
+    const int16_t steps = gas_steps_needed(fuel_there);
+    EXPECT_EQ(steps, 5);
+    EXPECT_GT(word(r.dgroup, uint16_t(car + CAR_FUEL)), fuel_there);
+    expect_frame(r, "town_gas_pumping");
+    p.at(53, click_on(r.dgroup, GAS_DIALOG, GAS_LEAVE));
+
+    r = stop_at(p, 70);
+    ASSERT_TRUE(ran(r));
+    EXPECT_EQ(top_dialog(r.dgroup), DLG_GARAGE);
+    EXPECT_EQ(word(r.dgroup, LOCATION), LOCATION_GARAGE);
+    // all five steps at a dollar each; the tank kept at 170, less the trip
+    EXPECT_EQ(dword(r.dgroup, MONEY), money_before - steps * GAS_STEP_PRICE);
+    EXPECT_EQ(word(r.dgroup, uint16_t(car + CAR_FUEL)), GAS_TANK_MAX - TRIP_FUEL);
+}
+
 }  // namespace
