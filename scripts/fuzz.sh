@@ -51,9 +51,11 @@ cp "$demo/TQ.EXE" "$seeds/loader/demo"
 { printf '\x00'; cat "$demo/LIB1"; } > "$seeds/lib/lib1"
 { printf '\x01'; cat "$demo/LIB2"; } > "$seeds/lib/lib2"
 { printf '\x06'; head -c 4000 "$demo/LIB1"; } > "$seeds/lib/lib1_short"
-# decoder: 16 code bytes, capacity, destination, then packed bytes
+# decoder: 16 code bytes, capacity, destination, then packed bytes (the
+# archive's bytes 3000 on; cut so that no reader of the pipe is cut short,
+# which pipefail would take for a failure)
 codes='\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10'
-{ printf "$codes"'\xff\xff\x00'; tail -c +3000 "$demo/LIB1" | head -c 6000; } > "$seeds/pic_unpack/records"
+{ printf "$codes"'\xff\xff\x00'; head -c 8999 "$demo/LIB1" | tail -c 6000; } > "$seeds/pic_unpack/records"
 { printf "$codes"'\x40\x1f\x01'; printf '\x00\x10\xff\x20\x01\x02\x41\x42\x00'; } > "$seeds/pic_unpack/runs_video"
 cp "$demo/HOT_DATA" "$seeds/hot_data/demo"
 head -c 100 "$demo/HOT_DATA" > "$seeds/hot_data/short"

@@ -256,6 +256,26 @@ TEST_F(Input, InputResetDrainsKeysUntilTenQuietTicks) {
     EXPECT_EQ(dg_rsw(TQ_FREE), 0);
 }
 
+// The click that left the last screen may still be held when the next
+// one resets the input: it is not a new click there, and the next press
+// is.
+TEST_F(Input, AButtonHeldThroughTheResetIsNotANewClick) {
+    set_cursor(40, 30);
+    host_set_script("0:lp,0.5:lr,0.8:lp");
+    pump_for(50 * MS);
+    input_reset();  // drains for ten quiet ticks: the button is still down
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 0);
+    mouse_poll();
+    EXPECT_EQ(dg_rw(MOUSE_LEFT), 1);
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 0) << "the held button came back as a click";
+    pump_for(400 * MS);
+    mouse_poll();
+    EXPECT_EQ(dg_rw(MOUSE_LEFT), 0);
+    pump_for(300 * MS);
+    mouse_poll();
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 1) << "the next press is a click";
+}
+
 TEST_F(Input, WaitForAClickOrKey) {
     struct wcase {
         const char* script;

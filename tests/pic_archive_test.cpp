@@ -453,6 +453,8 @@ TEST(DemoPictures, EachNumberIsDrawnByOneScreenAtMost) {
         {"cars", demo::draw_car_picture},         {"road", demo::draw_road_picture},
         {"walkers", demo::draw_walker_picture},
         {"ending", demo::draw_ending_picture},
+        {"saved games", demo::draw_save_picture},
+        {"results", demo::draw_results_picture},
         {"opponents", demo::draw_opponent_picture},
         {"shop", demo::draw_shop_picture},
         {"town", demo::draw_town_picture},

@@ -11,6 +11,7 @@
 #include "modules/garage_data.h"
 #include "modules/garage_shop.h"
 #include "platform/gfx.h"
+#include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "shop_fixture.h"
@@ -103,6 +104,69 @@ TEST_F(ShopBayFlow, BuyACarAndACarburettorAndFitIt) {
     // clock ticks
     EXPECT_EQ(int32_t(dg_rdw(0x05FC)) - ticks_bought, 10 * TICKS_BOLT + 2 * TICKS_CARB);
     EXPECT_TRUE(shown == std::deque<int16_t>{MSG_CAR_BOUGHT});
+}
+
+// A message drawn to stay waits for a click. The click that dismisses the
+// shortfall is not an ad's number, and the message is done with: ads can
+// be answered again. The one after a car is bought goes with the page, so
+// that the garage's next click is the garage's.
+TEST_F(ShopBayFlow, MessagesDrawnToStayAreDoneWithOnThePage) {
+    shop_ui_calls.msg_stay = [](int16_t m) {
+        shown.push_back(m);
+        dg_ww(MSG_SHOWING, 1);  // as the toolkit's message drawn to stay
+    };
+    money_set(100);
+    waits = {3, UI_KEY_OR_CLICK, 3, -3};
+    menus = {RC_ACCEPT, RC_DECLINE};
+    classifieds(1);
+    EXPECT_EQ(shown, std::deque<int16_t>{MSG_SHORTFALL});
+    EXPECT_TRUE(menus.empty()) << "the second click on the ad was not answered";
+    EXPECT_EQ(dg_rw(MSG_SHOWING), 0);
+    EXPECT_EQ(dg_rw(GARAGE_CAR), 0);
+
+    money_set(2000);
+    waits = {3};
+    menus = {RC_ACCEPT};
+    classifieds(1);
+    EXPECT_NE(dg_rw(GARAGE_CAR), 0);
+    EXPECT_EQ(shown.back(), MSG_CAR_BOUGHT);
+    EXPECT_EQ(dg_rw(MSG_SHOWING), 0);
+}
+
+// The garage is drawn again after its own car was sold (the haggle's
+// dialogs put back a screen with the car on it); a stored car sold, or
+// nothing sold, leaves the garage as it is.
+TEST_F(ShopBayFlow, ThePlayersCarsRedrawTheGarageOnlyWhenItsCarWasSold) {
+    static std::deque<int16_t> codes;
+    static int16_t pick;
+    shop_ui_calls.list_box = [](int16_t, int16_t, const int8_t*, const int16_t*) { return next(codes, -3); };
+    shop_ui_calls.list_selected = [] { return pick; };
+    // far below every first offer: sold at once
+    shop_ui_calls.edit_number = [](uint16_t* v) {
+        *v = 400;
+        return int16_t(0);
+    };
+    shop_ui_calls.car_leaves = [](uint16_t) {};
+    const struct {
+        int16_t pick;  // 1 the garage car, 2 the stored one
+        std::deque<int16_t> codes;
+        int16_t mode;
+        int16_t cars_left;
+    } cases[] = {
+        {1, {-2, -3}, GARAGE_REDRAW, 1},
+        {2, {-2, -3}, 0, 1},
+        {1, {-3}, 0, 2},
+    };
+    for (const auto& c : cases) {
+        pools_reset(true);
+        const uint16_t garage = car_new(0, 1000, 0);
+        car_new(1, 1000, 0);
+        ASSERT_EQ(dg_rw(GARAGE_CAR), garage);
+        codes = c.codes;
+        pick = c.pick;
+        EXPECT_EQ(your_cars(), c.mode) << "pick " << c.pick << ", " << c.codes.size() << " answers";
+        EXPECT_EQ(dg_rsw(CARS_USED), c.cars_left);
+    }
 }
 
 // Starting an engine that cannot start says so and stays in the bay.

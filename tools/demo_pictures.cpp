@@ -153,6 +153,8 @@ demo_picture demo_picture_by_number(int16_t n) {
         !draw_garage_picture(n, c) && !draw_calendar_picture(n, c) && !draw_car_picture(n, c) &&
         !draw_ui_picture(n, c) && !draw_road_picture(n, c) && !draw_walker_picture(n, c) &&
         !draw_ending_picture(n, c) &&
+        !draw_save_picture(n, c) &&
+        !draw_results_picture(n, c) &&
         !draw_opponent_picture(n, c) &&
         !draw_shop_picture(n, c) &&
         !draw_town_picture(n, c) &&

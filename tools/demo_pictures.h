@@ -58,6 +58,8 @@ bool draw_garage_picture(int16_t n, canvas& c);
 bool draw_calendar_picture(int16_t n, canvas& c);
 bool draw_ui_picture(int16_t n, canvas& c);
 bool draw_ending_picture(int16_t n, canvas& c);
+bool draw_save_picture(int16_t n, canvas& c);
+bool draw_results_picture(int16_t n, canvas& c);
 
 // The message boxes' pictures (masked), one per message style 1-3.
 struct demo_message_picture {

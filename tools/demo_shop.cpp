@@ -256,6 +256,10 @@ constexpr uint16_t SHOP_TEXTS_FROM = 0x2C0, SHOP_TEXTS_TO = 0x420;  // UI text p
 // room for them
 constexpr uint16_t SHEET_TEXTS = uint16_t(UI_TEXT_POOL + 0x420);
 constexpr uint16_t SHEET_NUMBER_ROOM = 8;
+constexpr int16_t SHEET_STEP = 6;  // one character of the font
+// seven parts at most, then blank, fuel, blank, top speed
+constexpr int SHEET_ROWS = 11;
+constexpr uint16_t SHEET_FIRST_RECORD = 169;
 constexpr uint16_t SHOP_KEYS_FROM = 0x2880, SHOP_KEYS_TO = 0x290C;
 
 // dialog 8's records: the ad hotspots, then the page buttons
@@ -352,8 +356,10 @@ std::vector<dialog> shop_dialogs() {
     // 11: the player's cars: take one to the garage, sell one, or leave
     d.push_back(list(11, 222, "Your cars", 0, {{"Drive", -1}, {"Sell", -2}, {"Back", -3}}, 5,
                      with({{K_D, -1}, {K_ENTER, -1}, {K_ESC, -3}})));
-    // 38: the car sheet: the parts and their wear, speed and fuel
-    d.push_back(list(38, 235, "About this car", 0, {{"Back", -3}}, 8,
+    // 38: the car sheet: the parts and their wear, speed and fuel; rows
+    // enough for a car with three carburettors and the four last lines,
+    // so the top speed is never scrolled out of sight
+    d.push_back(list(38, SHEET_FIRST_RECORD, "About this car", 0, {{"Back", -3}}, SHEET_ROWS,
                      with({{K_ENTER, -3}, {K_ESC, -3}})));
     {   // 21: the engine bay: the bolts, the wire, and three buttons
         dialog bay{21, {{249, UK_ROOT, 0, nullptr, 0, 0, 0, 0, 0, 0, 0}},
@@ -559,7 +565,10 @@ void draw_transmission(canvas& c, int grade) {
     c.rect(40, 52, 56, 64, GRADE_PAINT[grade]);
     c.frame(40, 52, 56, 64, BLACK);
     c.rect(64, 116, 8, 4, WHITE);         // the shaft
-    c.text(52, 76, std::to_string(grade + 3), WHITE, 2);
+    // the shift pattern: automatic, three on the tree, four on the floor,
+    // the close-ratio four
+    const char* const marks[4] = {"A", "3", "4", "4R"};
+    c.text(grade == 3 ? 46 : 52, 76, marks[grade & 3], WHITE, 2);
 }
 
 void draw_bolt(canvas& c, int state) {
@@ -567,6 +576,15 @@ void draw_bolt(canvas& c, int state) {
     const uint8_t head = state >= 3 ? WHITE : state == 2 ? WHITE : YELLOW;
     c.rect(1, state == 1 ? 0 : 2, 6, state == 1 ? 6 : 4, head);
     c.frame(1, state == 1 ? 0 : 2, 6, state == 1 ? 6 : 4, BLACK);
+}
+
+// The gearbox's bolt faces the viewer's side: a hex head on its washer,
+// the shank's end showing beside it.
+void draw_trans_bolt(canvas& c) {
+    c.rect(0, 2, 2, 2, LGREY);   // the shank's end
+    c.rect(2, 0, 1, 6, WHITE);   // the washer
+    c.rect(3, 1, 4, 4, YELLOW);  // the head
+    c.rect(4, 1, 1, 4, WHITE);   // its lit edge
 }
 
 void draw_wire(canvas& c, bool on) {
@@ -621,7 +639,8 @@ bool draw_shop_picture(int16_t n, canvas& c) {
     else if (n == PIC_BAY_BODY) draw_backdrop(c);
     else if (n == PIC_TIMING) draw_timing(c);
     else if ((g = grade_of(n, PIC_BOLTS, 3)) >= 0) draw_bolt(c, g + 1);
-    else if (n == PIC_BOLT_DROP || n == PIC_TRANS_BOLT) draw_bolt(c, 1);
+    else if (n == PIC_BOLT_DROP) draw_bolt(c, 1);
+    else if (n == PIC_TRANS_BOLT) draw_trans_bolt(c);
     else if (n == PIC_WIRE_ON || n == PIC_WIRE_OFF) draw_wire(c, n == PIC_WIRE_ON);
     else if ((g = grade_of(n, PIC_ENGINES, 3)) >= 0) draw_engine(c, g);
     else if ((g = grade_of(n, PIC_INTAKES, 5)) >= 0) draw_intake(c, g, false);
@@ -671,6 +690,11 @@ void put_shop_formats(load_image& img) {
     put_text(img, FMT_HOW_ABOUT, "$%u?");
     put_word(img, HOW_ABOUT_TEXT_PTR, DEMO_MSG_OFFER_LINE);
     put_text(img, FMT_DEALER, "$%ld");
+    // the car sheet's words per line (engine, intake, carburettors 1-3,
+    // gearbox, tyres) are how far the list box moves each name in: the
+    // engine's stack reads as a tree, the intake on the block and the
+    // carburettors on the intake
+    put_words(img, INFO_LABELS, {0, SHEET_STEP, 2 * SHEET_STEP, 2 * SHEET_STEP, 2 * SHEET_STEP, 0, 0});
     put_text(img, INFO_SPEED_FMT, " %d");
     put_text(img, INFO_FUEL_FMT, " %d");
     uint16_t at = SHEET_TEXTS;

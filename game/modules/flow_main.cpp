@@ -333,6 +333,11 @@ int16_t garage_screen(int16_t mode) {
     } else if (mode == GARAGE_DRAW_FILL) {
         dg_ww(DOUBLE_BUFFERED, 0);
         show_picture(GARAGE_PICTURE, -1);
+        // DIFFERS: the pages are apart here, so the picture drawn with
+        // double buffering off is copied to the page shown; left on the
+        // page drawn, the car came back to the garage over the ad page or
+        // the engine bay the player had just left
+        flow_to_view(0, 0, SCREEN_W - 1, int16_t(dg_rsw(PICTURE_ROWS) - 1));
         if (garage_car() == 0 && stored_cars() != 0) {
             // the first stored car comes into the empty garage
             const uint16_t car = stored_cars();

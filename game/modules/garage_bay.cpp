@@ -555,6 +555,15 @@ void engine_bay(uint16_t car) {
     arena_reset_stacks();
 }
 
+namespace {
+
+// The gearbox's bolts are seen from the side, not from above as the
+// engine's are: one picture of their own for a bolt that is in, loose or
+// tight alike (the turns are heard, not seen).
+int16_t trans_bolt_pic(uint8_t /*state*/) { return PIC_TRANS_BOLT; }
+
+}  // namespace
+
 void change_transmission() {
     const uint16_t car = dg_rw(GARAGE_CAR);
     if (car == 0) {
@@ -571,8 +580,7 @@ void change_transmission() {
         }
         for (int b = 1; b <= TRANS_BOLTS; b++) {
             const uint8_t st = bolt_state(trans_bolt_byte(car, b));
-            if (st) show_pic(dg_rsw(uint16_t(BOLT_PICS + 2 * (st - 1))), TRANS_BOLT_X,
-                             dg_rsw(uint16_t(TRANS_BOLT_ROWS + 2 * (b - 1))));
+            if (st) show_pic(trans_bolt_pic(st), TRANS_BOLT_X, dg_rsw(uint16_t(TRANS_BOLT_ROWS + 2 * (b - 1))));
         }
         to_view();
     };

@@ -71,6 +71,8 @@ constexpr int16_t RC_ACCEPT = -20, RC_DECLINE = -21, RC_CANCEL_SALE = -22, RC_LO
 constexpr int32_t TICKS_BUY_CAR = 1092, TICKS_BUY_PART = 546, TICKS_SELL_PART = 1092,
                   TICKS_SELL_CAR = 2184;
 constexpr int16_t DEMO_TOP_UP = 1999;
+// the garage mode that draws the garage again (picture and car)
+constexpr int16_t GARAGE_REDRAW = 1;
 constexpr int16_t PARTS_FULL = 130;  // the pool's reserve: above this no more purchases
 
 // --- the ad list ------------------------------------------------------------------
@@ -205,7 +207,8 @@ bool ad_offer_dialog(int16_t entry, int16_t cars);
 
 // --- the screens ----------------------------------------------------------------------
 // The garage's entries: the classifieds at section 1 (cars) or 2 (parts),
-// the parts dealer, the player's cars (3 when the garage car changed) and
+// the parts dealer, the player's cars (the garage mode to come back with: 3
+// when the garage car changed, 1 when it was sold, else 0) and
 // the car information.
 void classifieds(int16_t section);
 void sell_spare_parts();

@@ -5,12 +5,14 @@
 #include "modules/garage_data.h"
 #include "modules/garage_shop.h"
 #include "platform/blit.h"
+#include "platform/input.h"
 #include "platform/drv_ega.h"
 #include "platform/gfx.h"
 #include "platform/lib.h"
 #include "platform/lib_text.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
+#include "platform/screen_pointer.h"
 
 // --- the screens ----------------------------------------------------------------------
 
@@ -77,6 +79,10 @@ int16_t ad_lines(uint16_t text, int16_t y) {
 }  // namespace
 
 ad_layout ad_draw_page(int16_t count) {
+    // The page is copied over the one shown while the pointer stands on
+    // it: hidden first, or the square it saved (the newspaper's button
+    // that opened the ads) comes back over the new page when it moves.
+    cursor_helper_hide();
     shop_ui_calls.load_scheme(13);
     fill_rect(draw_page(), 64, 0, 192, AD_PAGE_ROWS);
     ad_margins();
@@ -112,6 +118,7 @@ ad_layout ad_draw_page(int16_t count) {
     for (; hot <= AD_HOTSPOT_LAST && dg_rsw(uint16_t(ui_record(hot) + UI_CODE)) >= 0; hot++)
         dg_ww(uint16_t(ui_record(hot) + UI_KIND), KIND_DISABLED);
     if (dg_rw(DOUBLE_BUFFERED)) page_copy_rect(draw_page(), view_page(), 0, 0, 319, AD_PAGE_ROWS - 1);
+    cursor_helper_show();
     return shown;
 }
 
@@ -175,14 +182,31 @@ void classifieds(int16_t section) {
         const int16_t code = shop_ui_calls.wait();
         if (code == 0) continue;
         if (code == -3) break;
+        if (code == UI_KEY_OR_CLICK) {
+            // DIFFERS: a click that dismissed a message drawn to stay (the
+            // shortfall) is not taken for an ad's number, and the message
+            // is done with: left set, every later click on the page would
+            // dismiss it again and no ad could be answered
+            dg_ww(MSG_SHOWING, 0);
+            dg_wb(AD_REDRAW, 1);
+            continue;
+        }
         if (code == -2 || code == -1) {
             ad_turn_page(code == -2 ? 1 : -1, shown, count);
-        } else if (code > 0 && ad_offer_dialog(code, cars)) {
-            break;
+        } else if (code > 0) {
+            if (ad_offer_dialog(code, cars)) break;
+            // the shortfall, drawn to stay over the offer, is left on the
+            // page until the click that dismisses it
+            if (dg_rw(MSG_SHOWING)) continue;
         }
         dg_wb(AD_REDRAW, 1);
     }
     shop_ui_calls.hotspots_reset();
+    // DIFFERS: the message drawn to stay over the page ("It's yours!")
+    // goes with the page; the DOS program left it waiting to be
+    // dismissed, so the garage's next click was taken for its dismissal
+    // and sent the player to the saved games
+    dg_ww(MSG_SHOWING, 0);
     const uint16_t car = dg_rw(GARAGE_CAR);
     if (car) shop_ui_calls.paint_palette(dg_rb(uint16_t(car + CAR_COLOUR)));
     dg_ww(LOCATION, uint16_t(LOCATION_NONE));
@@ -245,25 +269,34 @@ void sell_spare_parts() {
 int16_t your_cars() {
     static int16_t chosen = 1;
     bool sold = false;
+    // DIFFERS: after the garage's own car was sold the garage is drawn
+    // again (mode 1, as after a trip): the haggle's dialogs put back the
+    // screen they covered, car and all, and the counter-offer's buttons
+    // stayed on it; without a redraw the sold car went on standing there
+    bool garage_sold = false;
+    const int16_t nothing_drawn = 0;
+    auto done = [&] { return garage_sold ? int16_t(GARAGE_REDRAW) : nothing_drawn; };
     for (;;) {
         uint16_t cars[CAR_RECORDS + 1];
         const int16_t n = your_cars_list(cars, CAR_RECORDS);
         if (chosen > n) chosen = n;
         if (chosen < 1) chosen = 1;
         const int16_t code = shop_ui_calls.list_box(11, chosen, nullptr, nullptr);
-        if (code == -3) return 0;
+        if (code == -3) return done();
         if (code == RC_LIST_EMPTY) {
             shop_ui_calls.msg_box(sold ? MSG_NO_MORE_CARS : MSG_NO_CAR);
-            return 0;
+            return done();
         }
         chosen = shop_ui_calls.list_selected();
-        if (chosen < 1 || chosen > n) return 0;
+        if (chosen < 1 || chosen > n) return done();
         if (code == -1) {
             car_take(cars[chosen]);
             return 3;
         }
+        const bool in_garage = cars[chosen] == dg_rw(GARAGE_CAR);
         if (car_haggle(cars[chosen]) >= 0) {
             sold = true;
+            garage_sold = garage_sold || in_garage;
             money_add(0);
         }
     }

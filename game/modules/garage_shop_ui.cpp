@@ -30,8 +30,14 @@ int16_t haggle_x = 0, haggle_y = 0;
 
 int16_t screen_wait() { return ui_wait(SCREEN_WAIT_TICKS); }
 void pop_redraw() { ui_pop(1); }
-void message_stays(int16_t m) { msg_draw(m); }
-void message_at_style(int16_t m) { msg_draw(m); }
+// A message drawn to stay keeps no background to put back: the page
+// under it is drawn again when it goes.
+void message_stays(int16_t m) { msg_draw(int16_t(-m)); }
+// The counter-offer's and the dealer's messages stand beside a dialog
+// whose buttons answer them: drawn at their style's place, they do not
+// wait to be dismissed, or the click on "Deal" or "Keep" would only
+// dismiss the message (and a dealer's "Keep" sold the part).
+void message_at_style(int16_t m) { msg_draw_at(m, -1, -1); }
 
 void push_saved(int16_t dialog) {
     haggle_bg = ui_save_bg(dialog, SAVE_MODE, &haggle_x, &haggle_y);

@@ -189,7 +189,13 @@ void input_reset() {
     dg_wb(CURSOR_KEY_DX, 0);
     dg_wb(CURSOR_KEY_DY, 0);
     dg_ww(CURSOR_KEY_LAST, 0);
-    dg_wb(BUTTON_STATE, 0);
+    // DIFFERS: a mouse button still held from the click that left the
+    // last screen stays marked as held, so that it is not taken for a new
+    // click on the next one: screens change here within a click's length,
+    // and the garage took the click on a screen's "Done" for the thing
+    // under it
+    const bool held = dg_rw(DEMO_RUNNING) == 0 && dg_rb(MOUSE_PRESENT) && dg_rw(MOUSE_LEFT) != 0;
+    dg_wb(BUTTON_STATE, held ? BUTTON_MOUSE : 0);
     for (int i = 0; i < KEY_HELD_HIGH_COUNT; i++) dg_wb(uint16_t(KEY_HELD_HIGH + i), 0);
 }
 
