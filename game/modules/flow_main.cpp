@@ -351,12 +351,6 @@ int16_t garage_screen(int16_t mode) {
     }
 
     if (mode == GARAGE_DRAW || mode == GARAGE_DRAW_FILL) {
-        // DIFFERS: a message drawn to stay (the classifieds' "bought" note)
-        // left the flag that it waits for a click set; the garage picture
-        // has covered it, and the DOS program took the garage's first click
-        // as that dismissal, which the menu then answered with the load
-        // screen. The garage drawn anew has no message left standing.
-        dg_ww(MSG_SHOWING, 0);
         dg_ww(DOUBLE_BUFFERED, 1);
         pal_normal();
         const uint16_t car = garage_car();
