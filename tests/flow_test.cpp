@@ -442,6 +442,28 @@ TEST_F(Flow, TheTownNeedsARunningCarWithFuelAndTheGasStationMoney) {
     }
 }
 
+// The season ends by the day the garage sees: a trip to the drive-in an
+// hour before the summer's last day is over is allowed (day 90); the
+// garage it comes home to is past day 90 and ends the game without its
+// menu.
+TEST_F(Flow, ATripPastTheLastDayEndsTheSeasonAtTheGarageItComesHomeTo) {
+    runnable_car(40);
+    money_set(100);
+    set_time(91 * 6552 - 546, 0, 0);
+    dg_ww(GAME_END_FLAGS, 0);
+    menu_answer = GC_DRIVE_IN;
+    calls.clear();
+    ASSERT_EQ(garage_screen(GARAGE_MENU_ONLY), GC_DRIVE_IN);
+    EXPECT_EQ(dg_rw(GAME_END_FLAGS), 0) << "day 90 is still summer";
+    const flow_step s = garage_dispatch(GC_DRIVE_IN);
+    EXPECT_EQ(s.value, GARAGE_DRAW);
+    EXPECT_EQ(day_index(), 91);
+    calls.clear();
+    EXPECT_EQ(garage_screen(s.value), GC_GAME_OVER);
+    EXPECT_EQ(dg_rw(GAME_END_FLAGS), END_SEASON);
+    for (const std::string& c : calls) EXPECT_NE(c, "menu 10") << "the garage's menu ran after the season";
+}
+
 TEST_F(Flow, TheQuitMenuLeavesSavesOrStartsAgain) {
     struct row {
         int16_t answer;

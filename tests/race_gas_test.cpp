@@ -6,6 +6,7 @@
 // cell window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "golden.h"
 #include "host/mem.h"
 #include "modules/flow_clock.h"
+#include "modules/garage_car.h"
 #include "modules/garage_data.h"
 #include "modules/garage_draw.h"
 #include "modules/race_bob.h"
@@ -45,7 +47,7 @@ constexpr uint16_t RND_SEEDS = 0x6C62;
 std::deque<int16_t> answers;
 std::vector<int32_t> waited;  // the ticks each wait allowed
 std::vector<uint16_t> messages;
-std::vector<int16_t> walkers;
+std::vector<int16_t> walkers;  // the attendant's walks, by direction
 std::vector<int16_t> home_from;  // LOCATION when the trip home began
 std::vector<int16_t> poses;
 int dances;
@@ -90,7 +92,7 @@ struct TownScene : ::testing::Test {
         town_ui_defaults();
         town_ui.wait = scripted_wait;
         town_ui.message = [](uint16_t m) { messages.push_back(m); };
-        town_ui.walker = [](int16_t pic) { walkers.push_back(pic); };
+        town_ui.walker = [](int16_t direction) { walkers.push_back(direction); };
         town_ui.trip_home = [] { home_from.push_back(dg_rsw(LOCATION)); };
         town_ui.dancing_girl = [] { dances++; };
     }
@@ -190,7 +192,9 @@ TEST_F(TownScene, GasStationAnswers) {
         EXPECT_EQ(money_get(), c.money_after);
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(waited, c.waits);
-        EXPECT_EQ(walkers, c.walker ? std::vector<int16_t>{PIC_WALKER} : std::vector<int16_t>{});
+        // he walks out to the pump when he comes, and back when paid
+        const std::vector<int16_t> out_and_back = {ATTENDANT_OUT, ATTENDANT_BACK};
+        EXPECT_EQ(walkers, c.walker ? out_and_back : std::vector<int16_t>{});
         EXPECT_TRUE(answers.empty()) << "answers left: " << answers.size();
         // the trip home starts from the garage's place, and the station
         // adds no game time of its own (the trips do)
@@ -234,6 +238,123 @@ TEST_F(TownScene, GasStationPumpingGolden) {
     EXPECT_EQ(fuel(), 100) << "two steps of five";
     EXPECT_EQ(money_get(), 18);
     EXPECT_GOLDEN("gas_station_pumping", grabbed.data(), EGA_W, EGA_H);
+}
+
+// --- the attendant and the pump in front of the car -------------------------------------------
+
+std::vector<int16_t> step_xs;
+std::vector<std::vector<uint32_t>> step_shots;
+
+// The station as the scene shows it, without a car; each step of a motion
+// noted with the page shown.
+struct Station : TownScene {
+    std::vector<uint32_t> scene;
+    void SetUp() override {
+        TownScene::SetUp();
+        dg_ww(LOCATION, LOCATION_GAS_STATION);
+        show_picture(PIC_GAS_STATION, 0);
+        gas_draw_pump(PUMP_IDLE);
+        drv_copy_page(draw_page(), view_page());
+        scene = rows(PAGE_OFFSET[0]);
+        step_xs.clear();
+        step_shots.clear();
+        car_frame_observer = [](int16_t, int16_t x) {
+            step_xs.push_back(x);
+            step_shots.push_back(test::page_frame(ega_get_start()));
+        };
+    }
+    void TearDown() override {
+        car_frame_observer = nullptr;
+        TownScene::TearDown();
+    }
+    // the 190 rows of the scene
+    static std::vector<uint32_t> rows(uint16_t base) {
+        std::vector<uint32_t> f = test::page_frame(base);
+        f.resize(size_t(EGA_W) * 190);
+        return f;
+    }
+};
+
+// Out from his office door to the pump and back: every step seen, only in
+// his band of the lot, and the scene as it was afterwards on both pages.
+TEST_F(Station, TheAttendantWalksOutAndBackLeavingTheSceneAsItWas) {
+    const struct {
+        int16_t direction, from, to;
+    } walks[] = {{ATTENDANT_OUT, ATTENDANT_X_OFFICE, ATTENDANT_X_PUMP},
+                 {ATTENDANT_BACK, ATTENDANT_X_PUMP, ATTENDANT_X_OFFICE}};
+    for (const auto& wk : walks) {
+        SCOPED_TRACE(wk.direction);
+        step_xs.clear();
+        step_shots.clear();
+        gas_attendant_walk(wk.direction);
+        ASSERT_EQ(step_xs.size(), size_t(ATTENDANT_STEP_COUNT));
+        EXPECT_EQ(step_xs.front(), wk.from);
+        EXPECT_EQ(step_xs.back(), wk.to);
+        EXPECT_EQ(dg_rsw(uint16_t(WALK_ANIM + ANIM_X)), wk.to) << "where the walk ends";
+        for (size_t i = 1; i < step_xs.size(); i++)
+            EXPECT_TRUE(wk.to > wk.from ? step_xs[i] >= step_xs[i - 1] : step_xs[i] <= step_xs[i - 1]) << "step " << i;
+        // half way he is seen, in his rows only
+        const std::vector<uint32_t>& mid = step_shots[step_shots.size() / 2];
+        int changed = 0, y0 = 1000, y1 = -1;
+        for (int y = 0; y < 190; y++)
+            for (int x = 0; x < EGA_W; x++)
+                if (mid[size_t(y * EGA_W + x)] != scene[size_t(y * EGA_W + x)]) {
+                    changed++;
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        EXPECT_GT(changed, 100);
+        EXPECT_GE(y0, ATTENDANT_Y);
+        EXPECT_LT(y1, ATTENDANT_Y + 41);
+        EXPECT_EQ(ega_get_start(), 0);
+        EXPECT_EQ(rows(PAGE_OFFSET[0]), scene);
+        EXPECT_EQ(rows(PAGE_OFFSET[1]), scene);
+    }
+    // a direction the walks do not have: nothing moves
+    step_xs.clear();
+    gas_attendant_walk(2);
+    EXPECT_TRUE(step_xs.empty());
+    EXPECT_EQ(rows(PAGE_OFFSET[0]), scene);
+}
+
+// A car driving in passes behind the pump: at the station the pump's body
+// stays on every frame where the car covers it; in another scene the car
+// covers it.
+TEST_F(Station, ThePumpStaysInFrontOfACarDrivingInGolden) {
+    // the pump's body, inside its picture's frame
+    const int bx0 = PUMP_X + 5, bx1 = PUMP_X + 26, by0 = PUMP_Y + 15, by1 = PUMP_Y + 62;
+    for (const int16_t scene_no : {GAS_SCENE, int16_t(0)}) {
+        SCOPED_TRACE(scene_no);
+        show_picture(PIC_GAS_STATION, 0);
+        gas_draw_pump(PUMP_IDLE);
+        drv_copy_page(draw_page(), view_page());
+        step_xs.clear();
+        step_shots.clear();
+        set_paint_palette(dg_rb(uint16_t(car + CAR_COLOUR)));
+        car_draw(CAR_DRIVE_IN, MODEL, 0, 0, 1, GAS_BASELINE, scene_no, 0);
+        // the frames where the car is over the pump's body: its left end
+        // past the pump, its right end not yet
+        int over = 0, body_kept = 0;
+        size_t golden_at = 0;
+        for (size_t i = 0; i < step_xs.size(); i++) {
+            if (step_xs[i] > bx0 - 40 || step_xs[i] < bx1 - 140) continue;
+            const std::vector<uint32_t>& f = step_shots[i];
+            over++;
+            bool kept = true;
+            for (int y = by0; y <= by1; y++)
+                for (int x = bx0; x <= bx1; x++) kept = kept && f[size_t(y * EGA_W + x)] == scene[size_t(y * EGA_W + x)];
+            body_kept += kept;
+            // and the car is there: right of the pump, on the car's rows
+            bool car_seen = false;
+            for (int y = GAS_BASELINE - 20; y < GAS_BASELINE; y++)
+                car_seen = car_seen || f[size_t(y * EGA_W + bx1 + 8)] != scene[size_t(y * EGA_W + bx1 + 8)];
+            EXPECT_TRUE(car_seen) << "step " << i << " at x " << step_xs[i];
+            golden_at = i;
+        }
+        ASSERT_GT(over, 2);
+        EXPECT_EQ(body_kept, scene_no == GAS_SCENE ? over : 0);
+        if (scene_no == GAS_SCENE) EXPECT_GOLDEN("gas_pump_in_front", step_shots[golden_at].data(), EGA_W, EGA_H);
+    }
 }
 
 // --- the trip ------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "modules/garage_data.h"
 #include "modules/garage_draw.h"
 #include "modules/garage_main.h"
+#include "modules/race_gas.h"  // where the pump stands
 #include "modules/ui_anim.h"
 
 namespace demo {
@@ -532,7 +533,7 @@ void put_car_tables(load_image& img) {
     step(h, 0, 0, -1, 0);
     step(h + 1, OP_PICTURE, 0, PUMP_WHEEL_PIC, 0);
     step(h + 2, OP_SIZE, 0, 8, 8);
-    step(h + 3, OP_PLACE, POS_DEST, 40, 100);
+    step(h + 3, OP_PLACE, POS_DEST, PUMP_X + 16, PUMP_Y + 36);  // the pump's counter window
     step(h + 4, OP_END, 0, 30, 0);
     step(h + 5, OP_BLIT, POS_SOURCE, 8, 0);
     step(h + 6, OP_WAIT, POS_COPY_ON_WAIT, 3, int16_t(h + 7));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modules/race_gas.h"
+#include "modules/race_phys.h"  // the town drive's gear tables
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
 #include "platform/gfx.h"
@@ -75,9 +76,10 @@ void forecourt(canvas& c) {
     // light from the canopy on the concrete
     c.ellipse(68, 140, 60, 8, LCYAN);
     c.ellipse(68, 140, 50, 5, WHITE);
-    // the pump island's kerb
-    c.rect(14, 128, 60, 6, WHITE);
-    c.rect(14, 134, 60, 2, BLACK);
+    // the pump island's kerb at the roadside, in front of the lane: a car
+    // drives in behind the pump
+    c.rect(14, 174, 60, 6, WHITE);
+    c.rect(14, 180, 60, 2, BLACK);
     // oil stains and the road's edge
     c.ellipse(150, 178, 20, 4, BLACK);
     c.rect(0, 186, c.w, 4, YELLOW);
@@ -89,30 +91,38 @@ void draw_gas_station(canvas& c) {
     station(c);
 }
 
-// --- the pump (1138 idle, 1137 running), 32 by 64 at (24, 64) ----------------------------
+// --- the pump (1138 idle, 1137 running, 1048 its cut-out), 32 by 64 at (24, 112) ---------
 
 constexpr int PUMP_W = 32, PUMP_H = 64;
 
-void draw_pump(canvas& c, bool running) {
+// The pump without any black (colour 0 is see-through in the cut-out that
+// is drawn in front of a passing car), over the scene behind it or over
+// nothing.
+void draw_pump(canvas& c, bool running, bool over_scene) {
+    if (over_scene) {
+        canvas scene(320, 190);
+        draw_gas_station(scene);
+        for (int y = 0; y < PUMP_H; y++)
+            for (int x = 0; x < PUMP_W; x++) c.set(x, y, scene.get(PUMP_X + x, PUMP_Y + y));
+    }
     // the body, the lit globe on top, the counter's window
     c.rect(4, 14, 24, 50, RED);
-    c.frame(4, 14, 24, 50, BLACK);
-    c.ellipse(16, 7, 10, 7, running ? YELLOW : WHITE);
+    c.frame(4, 14, 24, 50, DGREY);
     c.ellipse(16, 7, 10, 7, running ? YELLOW : WHITE);
     c.text(11, 4, "G", RED, 1);
     // the counter: its wheel turns at (16, 36), the marks at (24, 47)
-    c.rect(14, 34, 12, 12, BLACK);
+    c.rect(14, 34, 12, 12, BLUE);
     c.rect(15, 35, 10, 10, WHITE);
-    c.rect(22, 46, 8, 3, BLACK);
+    c.rect(22, 46, 8, 3, BLUE);
     c.rect(8, 52, 16, 8, DGREY);
     c.text(9, 53, running ? "ON" : "  ", LGREEN, 1);
     if (!running) {
         // the hose and the nozzle in its holster
-        c.line(28, 20, 30, 50, BLACK);
-        c.line(29, 20, 31, 50, BLACK);
-        c.rect(26, 18, 6, 8, DGREY);
+        c.line(28, 20, 30, 50, BLUE);
+        c.line(29, 20, 31, 50, BLUE);
+        c.rect(26, 18, 6, 8, WHITE);
     } else {
-        c.line(28, 20, 31, 63, BLACK);  // the hose runs off to the car
+        c.line(28, 20, 31, 63, BLUE);  // the hose runs off to the car
     }
 }
 
@@ -270,6 +280,7 @@ bool town_picture_size(int16_t n, int* width, int* height, uint8_t* mask_mode) {
     case PIC_JAIL_BUNK: *width = BUNK_W; *height = BUNK_H; *mask_mode = 1; return true;
     case PIC_PUMP_IDLE:
     case PIC_PUMP_RUNNING: *width = PUMP_W; *height = PUMP_H; *mask_mode = 0; return true;
+    case PIC_PUMP_FRONT: *width = PUMP_W; *height = PUMP_H; *mask_mode = 1; return true;
     case PIC_NOZZLE: *width = 16; *height = 10; *mask_mode = 1; return true;
     default: return false;
     }
@@ -278,8 +289,9 @@ bool town_picture_size(int16_t n, int* width, int* height, uint8_t* mask_mode) {
 bool draw_town_picture(int16_t n, canvas& c) {
     switch (n) {
     case PIC_GAS_STATION: draw_gas_station(c); return true;
-    case PIC_PUMP_IDLE: draw_pump(c, false); return true;
-    case PIC_PUMP_RUNNING: draw_pump(c, true); return true;
+    case PIC_PUMP_IDLE: draw_pump(c, false, true); return true;
+    case PIC_PUMP_RUNNING: draw_pump(c, true, true); return true;
+    case PIC_PUMP_FRONT: draw_pump(c, false, false); return true;
     case PIC_NOZZLE: draw_nozzle(c); return true;
     case PIC_JAIL_STREET: draw_night_street(c); return true;
     case PIC_JAIL_WALL: draw_cell_wall(c); return true;
@@ -288,7 +300,25 @@ bool draw_town_picture(int16_t n, canvas& c) {
     }
 }
 
+namespace {
+
+// The town drive's gears: the revs added each frame in each gear, and the
+// revs per unit of speed (gear 0 is never driven in town; it reads as
+// first). The car cruises up to about 30 in first, 45 in second, 60 in
+// third and 75 in fourth, shifting up at 4500 revs.
+void put_town_gears(load_image& img) {
+    const int16_t accel[5] = {120, 120, 80, 50, 30};
+    const int16_t revs_per_speed[5] = {150, 150, 100, 75, 60};
+    for (uint16_t g = 0; g < 5; g++) {
+        put_word(img, uint16_t(TOWN_ACCEL_TABLE + 2 * g), uint16_t(accel[g]));
+        put_word(img, uint16_t(TOWN_GEAR_TABLE + 2 * g), uint16_t(revs_per_speed[g]));
+    }
+}
+
+}  // namespace
+
 void put_town_tables(load_image& img) {
+    put_town_gears(img);
     uint16_t end[4] = {};
     for (int k = 0; k < 4; k++) end[k] = put_message(img, MESSAGES[k]);
     put_gas_dialog(img, end[0], end[2], end[1]);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "modules/garage_draw.h"
+#include "modules/race_gas.h"
 #include "platform/anim_rect.h"
 
 namespace demo {
@@ -157,10 +158,7 @@ bool walker_picture_size(int16_t n, int* w, int* h, uint8_t* mask_mode) {
     switch (n) {
     case CARHOP_COMING_PIC:
     case CARHOP_LEAVING_PIC: *w = CARHOP_PER_ROW * CARHOP_CELL_W; return true;
-    case ATTENDANT_PIC:
-        *w = ATTENDANT_FRAME_COUNT * ATTENDANT_CELL_W;
-        *h = CARHOP_CELL_H;
-        return true;
+    case ATTENDANT_PIC: *w = ATTENDANT_FRAME_COUNT * ATTENDANT_CELL_W; return true;
     default: return false;
     }
 }
@@ -179,7 +177,18 @@ bool draw_walker_picture(int16_t n, canvas& c) {
         return true;
     }
     if (n == ATTENDANT_PIC) {
-        for (int k = 0; k < ATTENDANT_FRAME_COUNT; k++) draw_attendant(c, k * ATTENDANT_CELL_W, k);
+        // the upper row walks to the right (back to his office), the lower
+        // row, mirrored, to the left (out to the pump)
+        for (int k = 0; k < ATTENDANT_FRAME_COUNT; k++) {
+            canvas cell(ATTENDANT_CELL_W, CARHOP_CELL_H);
+            draw_attendant(cell, 0, k);
+            for (int row = 0; row < 2; row++) {
+                if (row == 1) mirror(cell);
+                for (int y = 0; y < CARHOP_CELL_H; y++)
+                    for (int x = 0; x < ATTENDANT_CELL_W; x++)
+                        if (cell.get(x, y)) c.set(k * ATTENDANT_CELL_W + x, row * CARHOP_CELL_H + y, cell.get(x, y));
+            }
+        }
         return true;
     }
     return false;
@@ -198,6 +207,28 @@ void put_walker_tables(load_image& img) {
     const int8_t leaving[WALK_PATH_RECORDS][3] = {{81, 3, 0}, {3, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
     path(img, CARHOP_PATH_COMING, coming, WALK_PATH_RECORDS);
     path(img, CARHOP_PATH_LEAVING, leaving, WALK_PATH_RECORDS);
+
+    // the attendant: one strip, two rows of his stride (8 frames, 4 a row)
+    for (int d = 0; d < 2; d++) {
+        const uint16_t rec = uint16_t(ATTENDANT_WALKS + WALK_BYTES * d);
+        put_word(img, uint16_t(rec + WALK_PICTURE), uint16_t(ATTENDANT_PIC));
+        put_word(img, uint16_t(rec + WALK_PER_ROW), uint16_t(ATTENDANT_FRAME_COUNT));
+        put_word(img, uint16_t(rec + WALK_FRAMES), uint16_t(2 * ATTENDANT_FRAME_COUNT));
+    }
+    // a step in place, then 44 steps of 4 pixels between the office door
+    // (x 236) and the pump (x 60), and a step in place; a stride pose
+    // every two steps
+    constexpr int8_t WALK_STEPS = (ATTENDANT_X_OFFICE - ATTENDANT_X_PUMP) / 4;
+    static_assert(WALK_STEPS + 2 == ATTENDANT_STEP_COUNT, "the frame bytes cover the whole path");
+    const int8_t out[WALK_PATH_RECORDS][3] = {{1, 0, 0}, {WALK_STEPS, -4, 0}, {1, 0, 0}, {-1, 0, 0}};
+    const int8_t back[WALK_PATH_RECORDS][3] = {{1, 0, 0}, {WALK_STEPS, 4, 0}, {1, 0, 0}, {-1, 0, 0}};
+    path(img, ATTENDANT_PATH_OUT, out, WALK_PATH_RECORDS);
+    path(img, ATTENDANT_PATH_BACK, back, WALK_PATH_RECORDS);
+    for (int i = 0; i < ATTENDANT_STEP_COUNT; i++) {
+        const uint8_t stride = uint8_t(i / 2 % ATTENDANT_FRAME_COUNT);
+        put_byte(img, uint16_t(ATTENDANT_STEPS_BACK + i), stride);
+        put_byte(img, uint16_t(ATTENDANT_STEPS_OUT + i), uint8_t(ATTENDANT_FRAME_COUNT + stride));
+    }
 }
 
 }  // namespace demo

@@ -6,7 +6,8 @@
 // Picture numbers:
 //   1227  the carhop skating to the player's car (facing left), 2 rows of 4 cells
 //   1228  the carhop skating back to her stand (facing right), 2 rows of 4 cells
-//   1233  the attendant walking across the gas station, 1 row of 4 cells
+//   1233  the attendant walking across the gas station: 4 cells to the right,
+//         below them the same 4 to the left
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ constexpr int ATTENDANT_CELL_W = 32, ATTENDANT_FRAME_COUNT = 4;
 
 bool walker_picture_size(int16_t n, int* w, int* h, uint8_t* mask_mode);
 bool draw_walker_picture(int16_t n, canvas& c);
-// The image's tables: the carhop's walk records, frame bytes and paths.
+// The image's tables: the carhop's and the attendant's walk records,
+// frame bytes and paths.
 void put_walker_tables(load_image& img);
 
 }  // namespace demo

@@ -364,7 +364,7 @@ int16_t walk_cell_width(int16_t strip_width, int16_t per_row) {
 namespace {
 
 constexpr uint16_t PAGE_ROW_BYTES = 40;
-constexpr int16_t NO_REST = -1000;
+constexpr int16_t NO_REST = WALK_NO_REST;
 // the pages the walk flips between: the scene's rows above the status line
 constexpr int16_t SCENE_ROWS = 190;
 

@@ -83,8 +83,8 @@ enum car_mode : int16_t {
 // jail's street too).
 
 // The places' own layers drawn over a car on every frame of its drawing
-// (scene 1: the gas station's pump in front of the car). Inert until the
-// gas station sets it: wired to its pump drawing when that lands.
+// (scene 1: the gas station's pump in front of the car). The gas station
+// sets it (gas_front_layer).
 struct car_scene_calls {
     void (*front)(int16_t scene, uint32_t page);
 };
@@ -125,6 +125,8 @@ struct walker {
     bool shown;  // false: only the final image, no walk on the screen
 };
 void walker_anim(const walker& w);
+// rest_x of a walker that leaves no image behind
+constexpr int16_t WALK_NO_REST = -1000;
 // The drive-in's carhop: direction 1 brings her to the player's car, 0
 // takes her back to her stand; with_car 0 changes her place without the
 // walk being seen (the scene is about to be drawn anew).

@@ -16,6 +16,7 @@
 #include "modules/ui_anim.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
+#include "platform/drv_ega.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/kbd.h"
@@ -44,7 +45,6 @@ int16_t scene_wait(int16_t ticks) {
 constexpr int16_t WAIT_LONG = 30000;
 int16_t input_wait() { return ui_wait(WAIT_LONG); }
 void message_box(uint16_t m) { msg_box(int16_t(m)); }
-void no_walker(int16_t) {}
 
 uint16_t car_word(uint16_t car, uint16_t field) { return dg_rw(uint16_t(car + field)); }
 int16_t fuel_of(uint16_t car) { return dg_rsw(uint16_t(car + CAR_FUEL)); }
@@ -66,7 +66,9 @@ void town_ui_defaults() {
     town_ui.message = message_box;
     town_ui.trip_home = drive_to;
     town_ui.dancing_girl = dancing_girl;
-    town_ui.walker = no_walker;       // wired to walker_anim when the walkers land
+    town_ui.walker = gas_attendant_walk;
+    // the car drawing's layer over a car at the station
+    car_scene.front = gas_front_layer;
 }
 
 namespace {
@@ -162,6 +164,44 @@ void gas_draw_pump(int16_t state) {
     cursor_show();
 }
 
+void gas_front_layer(int16_t scene, uint32_t page) {
+    if (scene != GAS_SCENE || page == 0) return;
+    pic_draw_masked(page, PIC_PUMP_FRONT, PUMP_X, PUMP_Y, 0);
+}
+
+void gas_attendant_walk(int16_t direction) {
+    if (direction != ATTENDANT_BACK && direction != ATTENDANT_OUT) return;
+    const bool out = direction == ATTENDANT_OUT;
+    const uint16_t rec = uint16_t(ATTENDANT_WALKS + WALK_BYTES * direction);
+    walker wk{};
+    wk.picture = w(uint16_t(rec + WALK_PICTURE));
+    wk.per_row = w(uint16_t(rec + WALK_PER_ROW));
+    wk.frames = w(uint16_t(rec + WALK_FRAMES));
+    wk.x = out ? ATTENDANT_X_OFFICE : ATTENDANT_X_PUMP;
+    wk.y = ATTENDANT_Y;
+    wk.path = out ? ATTENDANT_PATH_OUT : ATTENDANT_PATH_BACK;
+    wk.frame_bytes = out ? ATTENDANT_STEPS_OUT : ATTENDANT_STEPS_BACK;
+    wk.steps = ATTENDANT_STEP_COUNT;
+    // he leaves nothing behind in the scene: no resting image
+    wk.rest_x = WALK_NO_REST;
+    wk.shown = true;
+    // The walk composites him over the scene kept on the spare page behind
+    // the two shown ones; the driver leaves his last frame where the path
+    // ends, so the place is put back from that page afterwards.
+    const uint32_t bg = dg_rfar(GFX_PAGE2);
+    const bm_info b = bg ? bm_read(bg) : bm_info{};
+    if (!bg || !b.sane || !b.screen || b.width != SCREEN_W) {
+        walker_anim(wk);
+        return;
+    }
+    drv_copy_page(view_page(), bg);
+    walker_anim(wk);
+    cursor_hide();
+    drv_copy_page(bg, FRONT_PAGE);
+    drv_copy_page(bg, BACK_PAGE);
+    cursor_show();
+}
+
 namespace {
 
 struct gas_visit {
@@ -225,6 +265,7 @@ void idle_wait(gas_visit& v) {
     if (money() <= 0) return;
     fx_chirp_hi();
     town_ui.message(MSG_GAS_ATTENDANT);
+    town_ui.walker(ATTENDANT_OUT);
     v.price = GAS_STEP_PRICE * GAS_ATTENDANT_PRICE_FACTOR;
     pump_set(v, PUMP_ATTENDANT);
 }
@@ -240,7 +281,7 @@ void gas_leave(gas_visit& v) {
     fuel_put(v.car, std::min<int16_t>(fuel_of(v.car), GAS_TANK_MAX));
     if (gas_fee_due(v.state)) {
         pay(GAS_SERVICE_FEE);
-        town_ui.walker(PIC_WALKER);
+        town_ui.walker(ATTENDANT_BACK);
     }
     // the nozzle back on the pump, then the car drives off to the right
     gas_scene_draw(v.car, CAR_IN_PLACE);

@@ -31,9 +31,9 @@ constexpr int16_t GAS_DIALOG = 23;
 constexpr int16_t PIC_GAS_STATION = 1090, PIC_PUMP_RUNNING = 1137, PIC_PUMP_IDLE = 1138,
                   PIC_NOZZLE = 1139, PIC_WALKER = 1233;
 constexpr int16_t GAS_BASELINE = 169, GAS_SCENE = 1;
-// where the pump stands: its picture's top left; the counter turns at
-// (40, 100) inside it
-constexpr int16_t PUMP_X = 24, PUMP_Y = 64;
+// where the pump stands: its picture's top left (its foot on the kerb in
+// front of the lane)
+constexpr int16_t PUMP_X = 24, PUMP_Y = 112;
 // dialog 23's answers
 constexpr int16_t GAS_LEAVE = 1, GAS_PUMP = 2, GAS_ASK = 3;
 // the pumping: a step each 76 ticks adds 30; the tank needs (190 - fuel) / 30 steps
@@ -69,6 +69,31 @@ bool gas_hotspot_set(int16_t id, int16_t x, int16_t y, int16_t width, int16_t he
 // The pump as the state shows it: running or idle, and the nozzle at the
 // car's filler (the car's point C) while it is in the car.
 void gas_draw_pump(int16_t state);
+
+// --- the station's layers and its attendant -------------------------------------------------
+// The pump stands at the roadside in front of the lane: a car driving in
+// passes behind it. Its cut-out (a masked picture) is drawn over every
+// frame of a car's motion at the station.
+constexpr int16_t PIC_PUMP_FRONT = 1048;
+// car_scene's front layer: the pump over the car on the page being drawn
+// (scene GAS_SCENE only).
+void gas_front_layer(int16_t scene, uint32_t page);
+
+// The attendant's walks, read as the carhop's are: per direction +0 the
+// strip picture, +2 frames per row, +4 frames; his paths (step records of
+// the sprite scene: count, dx, dy; four each) and the frame bytes of his
+// steps, one table per direction. He walks along the lot behind the lane,
+// between his office door and the pump.
+constexpr uint16_t ATTENDANT_WALKS = 0x6650;  // 2 x WALK_BYTES
+constexpr uint16_t ATTENDANT_PATH_BACK = 0x665C, ATTENDANT_PATH_OUT = 0x666C;
+constexpr uint16_t ATTENDANT_STEPS_BACK = 0x667C, ATTENDANT_STEPS_OUT = 0x66AA;  // to 0x66D8
+constexpr int16_t ATTENDANT_STEP_COUNT = 46;
+constexpr int16_t ATTENDANT_BACK = 0, ATTENDANT_OUT = 1;
+constexpr int16_t ATTENDANT_Y = 86, ATTENDANT_X_OFFICE = 236, ATTENDANT_X_PUMP = 60;
+// The attendant walks out from his office to the pump (ATTENDANT_OUT) or
+// back (ATTENDANT_BACK) over the scene as shown; the scene is left as it
+// was.
+void gas_attendant_walk(int16_t direction);
 
 // --- the jail --------------------------------------------------------------------------
 constexpr int16_t TOWN_DIALOG = 37;  // the drive-in's dialog, used in the cell with the carhop away
@@ -106,10 +131,9 @@ struct town_calls {
     void (*trip_home)();            // wired to drive_to
     // The dancing girl's show: the drive-in's dancing_girl.
     void (*dancing_girl)();
-    // The attendant walking back across the gas station (walker_anim with
-    // picture 1233). Does nothing until the walkers land; wired to
-    // walker_anim then.
-    void (*walker)(int16_t picture);
+    // The attendant walking out to the pump or back to his office
+    // (ATTENDANT_OUT, ATTENDANT_BACK). Wired to gas_attendant_walk.
+    void (*walker)(int16_t direction);
 };
 extern town_calls town_ui;
 void town_ui_defaults();
