@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "host/mem.h"
 #include "modules/flow_end.h"
+#include "modules/ui_menu.h"
 #include "modules/flow_save.h"
 #include "modules/race_bob.h"
 #include "modules/garage_draw.h"
@@ -167,9 +168,12 @@ TEST_F(EndScreens, BeatingTheKingEntersAndEditsTheName) {
 
 TEST_F(EndScreens, TheGameOverMenu) {
     captured.clear();
+    // the menu's own dialog drawn in the frame the game put up
     end_ui.ui_menu = [](int16_t dialog) -> int16_t {
         EXPECT_EQ(dialog, DLG_GAME_OVER);
+        ui_push(dialog);
         captured = shown_frame();
+        ui_pop(1);
         return GAME_OVER_QUIT;
     };
     EXPECT_EQ(game_over_menu(), GAME_OVER_QUIT);

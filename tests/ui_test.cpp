@@ -15,6 +15,7 @@
 #include "host/modules.h"
 #include "modules/garage_shop.h"
 #include "modules/ui_list.h"
+#include "modules/flow_end.h"
 #include "modules/garage_main.h"
 #include "modules/ui_menu.h"
 #include "modules/ui_msg.h"
@@ -783,6 +784,37 @@ TEST(DemoDialogs, AreWellFormed) {
         const uint16_t s = uint16_t(MSG_STYLES + MSG_STYLE_BYTES * k);
         EXPECT_GT(dg_rsw(uint16_t(s + MS_WIDTH)), 0) << "style " << k;
     }
+    test::graphics_stop();
+}
+
+// Every answer a screen of the game acts on has its hotspot in the demo's
+// dialog: a dialog without one leaves the player waiting for ever (the
+// paint shop, the body shop, the sticker board and the game-over menu had
+// no records at all).
+TEST(DemoDialogs, EachScreenOffersTheAnswersItActsOn) {
+    test::graphics_start();
+    const struct {
+        int16_t dialog;
+        std::vector<int16_t> codes;
+    } screens[] = {
+        {DIALOG_PAINT, {CODE_PREV, CODE_NEXT, CODE_BUY}},
+        {DIALOG_CUSTOMIZE, {CODE_YES, CODE_NO}},
+        {DIALOG_STICKERS, {-31, -32, -33, -34, -35, -36, -37, -38, CODE_NO}},
+        {DLG_GAME_OVER, {-1, -2, GAME_OVER_QUIT}},
+    };
+    for (const auto& s : screens) {
+        const uint16_t root = ui_root(s.dialog);
+        ASSERT_NE(root, 0) << "dialog " << s.dialog;
+        for (int16_t code : s.codes) {
+            bool found = false;
+            for (uint16_t r = ui_record(uint16_t(root + 1)); ui_field(r, R_KIND) > UK_NOTHING;
+                 r = uint16_t(r + UI_RECORD_BYTES))
+                found = found || (ui_field(r, R_CODE) == code && ui_field(r, R_KIND) != UK_SKIPPED);
+            EXPECT_TRUE(found) << "dialog " << s.dialog << " has no hotspot answering " << code;
+        }
+    }
+    // the body shop's question is the record the game writes its text into
+    EXPECT_EQ(ui_field(ui_record(CUSTOMIZE_QUESTION_RECORD), R_KIND), UK_TEXT_CENTRED);
     test::graphics_stop();
 }
 

@@ -104,10 +104,12 @@ const int16_t GEAR_SPEED[TRANS_GRADES][GEARS] = {
     {0, 5, 8, 12, 18},  // close ratios, a taller top
 };
 const int16_t TOP_GEAR[TRANS_GRADES] = {3, 3, 4, 4};
-// A town drive: revs per unit of speed by gear (neutral first; none may
-// be 0, the drive divides by it), and the revs gained per frame by gear.
-const int16_t TOWN_GEAR_WORDS[GEARS] = {90, 70, 48, 36, 30};
-const int16_t TOWN_ACCEL_WORDS[GEARS] = {120, 100, 80, 60, 40};
+// A town drive: revs per unit of speed by gear (none may be 0, the drive
+// divides by it), and the revs gained per frame by gear (gear 0 is never
+// driven in town; it reads as first). The car cruises up to about 30 in
+// first, 45 in second, 60 in third and 75 in fourth, shifting up at 4500.
+const int16_t TOWN_GEAR_WORDS[GEARS] = {150, 150, 100, 75, 60};
+const int16_t TOWN_ACCEL_WORDS[GEARS] = {120, 120, 80, 50, 30};
 const int16_t TRANS_POWER[TRANS_GRADES] = {8, 12, 16, 20};
 // rpm gained per step at a figure of 1, per gear (neutral first)
 const int16_t ENGINE_RATE[ENGINE_GRADES][GEARS] = {

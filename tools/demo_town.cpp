@@ -300,25 +300,7 @@ bool draw_town_picture(int16_t n, canvas& c) {
     }
 }
 
-namespace {
-
-// The town drive's gears: the revs added each frame in each gear, and the
-// revs per unit of speed (gear 0 is never driven in town; it reads as
-// first). The car cruises up to about 30 in first, 45 in second, 60 in
-// third and 75 in fourth, shifting up at 4500 revs.
-void put_town_gears(load_image& img) {
-    const int16_t accel[5] = {120, 120, 80, 50, 30};
-    const int16_t revs_per_speed[5] = {150, 150, 100, 75, 60};
-    for (uint16_t g = 0; g < 5; g++) {
-        put_word(img, uint16_t(TOWN_ACCEL_TABLE + 2 * g), uint16_t(accel[g]));
-        put_word(img, uint16_t(TOWN_GEAR_TABLE + 2 * g), uint16_t(revs_per_speed[g]));
-    }
-}
-
-}  // namespace
-
 void put_town_tables(load_image& img) {
-    put_town_gears(img);
     uint16_t end[4] = {};
     for (int k = 0; k < 4; k++) end[k] = put_message(img, MESSAGES[k]);
     put_gas_dialog(img, end[0], end[2], end[1]);
