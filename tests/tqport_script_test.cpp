@@ -33,4 +33,17 @@ TEST(TqportScript, ABadScriptItemEndsTheScriptWithALine) {
     EXPECT_EQ(r.err, "TQ_KEYS: cannot read \"zz,0.3:1c\", script ended\n");
 }
 
+// A fraction of a second is a clock; what is not a number of seconds ends
+// the run as a bad setting instead of letting it run on the wall clock.
+TEST(TqportScript, TheVirtualClockTakesFractionsAndRefusesTheRest) {
+    const test::tqport_run half = test::run_tqport({"TQ_VIRTUAL_CLOCK=1.5"});
+    EXPECT_EQ(half.status, 0) << half.err;
+    EXPECT_EQ(half.err, "");
+    for (const char* bad : {"abc", "0", "-3", "2s", "1e300"}) {
+        const test::tqport_run r = test::run_tqport({std::string("TQ_VIRTUAL_CLOCK=") + bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.err, "TQ_VIRTUAL_CLOCK must be a number of seconds above 0\n") << bad;
+    }
+}
+
 }  // namespace

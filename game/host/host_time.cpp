@@ -52,6 +52,8 @@ struct {
 uint64_t vclock_now() { return vclock.now; }
 void vclock_sleep(uint64_t ns, bool) { vclock.now += ns; }
 constexpr long long VCLOCK_MAX_S = 1000000000;  // about 31 years
+// A bad setting ends the program with 2, as a bad command line does.
+constexpr int EXIT_BAD_CLOCK = 2;
 
 int64_t run_start_ns;  // host time at the clock's start, for the seed
 
@@ -150,14 +152,16 @@ bool host_virtual_clock_from_env() {
     const char* v = SDL_getenv("TQ_VIRTUAL_CLOCK");
     if (!v || !*v) return false;
     char* end = nullptr;
-    long long n = SDL_strtoll(v, &end, 10);
-    if (end == v || *end != 0 || n <= 0 || n > VCLOCK_MAX_S) {
-        fprintf(stderr, "TQ_VIRTUAL_CLOCK: not a number of seconds: %s\n", v);
-        return false;
-    }
+    const double seconds = SDL_strtod(v, &end);
+    // DIFFERS: a value that is not a number of seconds ends the run as a bad
+    // setting; it used to be reported and the run went on the wall clock,
+    // which a scripted run cannot tell from its own failure. Fractions of a
+    // second are taken.
+    if (end == v || *end != 0 || !(seconds > 0) || seconds > double(VCLOCK_MAX_S))
+        host_exit_setting(EXIT_BAD_CLOCK, "TQ_VIRTUAL_CLOCK must be a number of seconds above 0");
     vclock.on = true;
     vclock.now = 0;
-    vclock.end_ns = uint64_t(n) * NS_PER_S;
+    vclock.end_ns = uint64_t(seconds * double(NS_PER_S) + 0.5);
     host_set_clock(vclock_now, vclock_sleep);
     return true;
 }
