@@ -313,6 +313,20 @@ TEST_F(Screen, CentredStatusTexts) {
     }
 }
 
+// A short help line over a long one: the page shown holds no piece of the
+// long one beside it, whatever the two pages held before.
+TEST_F(Screen, AShorterStatusTextLeavesNothingOfTheLongerOne) {
+    status_init(190);
+    status_print(-1, test::far_text("Click an ad to answer it"), 0);
+    dg_ww(STATUS_CLEAR, 1);
+    status_print(-1, test::far_text("Look"), 0);
+    int differ = 0;
+    for (int y = 190; y < 198; y++)
+        for (int x = 0; x < SCREEN_W; x++)
+            differ += test::video_pixel(VIEW_BASE, x, y) != test::video_pixel(DRAW_BASE, x, y);
+    EXPECT_EQ(differ, 0);
+}
+
 // The worked case: width 160, a text 40 wide starts at 144 (148 rounded down).
 TEST_F(Screen, CentredTextOfWidth40StartsAt144) {
     status_init(190);

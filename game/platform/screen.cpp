@@ -271,13 +271,18 @@ void status_print(int16_t x, uint32_t text, int16_t width) {
     if (width == 0) width = dg_rsw(STATUS_WIDTH);
     const bool centred = x < 0;
     if (centred) x = int16_t((label_w + (width - font_string_width(text)) / 2) & ~7);
+    int16_t left = x < 9 ? x : int16_t(x - 8);
     if (dg_rw(STATUS_CLEAR)) {
         const int16_t from = centred ? label_w : x;
         fill_in(draw_page(), int16_t(from - 1), row, int16_t(SCREEN_W - from), STATUS_TEXT_ROWS, colour(COL_FILL));
+        // DIFFERS: the cleared stretch is shown whole. Only the part from
+        // the new text's x - 8 was copied to the page shown, so a shorter
+        // centred help line left the ends of the longer one beside it
+        // ("Click an Look").
+        left = std::max<int16_t>(0, std::min<int16_t>(left, int16_t(from - 1)));
     }
     drv_draw_text(draw_page(), x, row, text);
     dg_ww(STATUS_CLEAR, far_rb(text));
-    const int16_t left = x < 9 ? x : int16_t(x - 8);
     to_view(left, row, SCREEN_W - 1, int16_t(row + STATUS_TEXT_ROWS - 1));
 }
 
