@@ -271,26 +271,12 @@ void put_drivein_tables(load_image& img) {
                 put_text(img, text_at, r.text);
                 text_at = uint16_t(text_at + std::string(r.text).size() + 1);
             }
-            const int16_t v[9] = {r.kind, r.scheme, int16_t(text), r.code, r.x0, r.y0, r.x1, r.y1, int16_t(r.next)};
-            for (uint16_t i = 0; i < 9; i++) put_word(img, uint16_t(ui_record(r.index) + 2 * i), uint16_t(v[i]));
+            put_ui_record(img, r.index, r.kind, r.scheme, text, r.code, r.x0, r.y0, r.x1, r.y1, r.next);
         }
     }
     uint16_t keys_at = text_at;
-    for (const dialog& d : DIALOGS) {
-        put_word(img, uint16_t(REMAP_LISTS + 2 * d.number), keys_at);
-        for (auto [make, code] : d.keys) {
-            // a class of 128 and up gives the menu code int8(class) + 50
-            put_byte(img, keys_at++, make);
-            put_byte(img, keys_at++, uint8_t(code - 50));
-        }
-        put_byte(img, keys_at++, 0);
-    }
-    put_word(img, uint16_t(REMAP_LISTS + 2 * DIALOG_DANCE), keys_at);
-    for (auto [make, code] : DANCE_KEYS) {
-        put_byte(img, keys_at++, make);
-        put_byte(img, keys_at++, uint8_t(code - 50));
-    }
-    put_byte(img, keys_at++, 0);
+    for (const dialog& d : DIALOGS) keys_at = put_key_list(img, keys_at, d.number, d.keys);
+    put_key_list(img, keys_at, DIALOG_DANCE, DANCE_KEYS);
 
     for (const message& m : MESSAGES) {
         put_byte(img, uint16_t(MSG_POOL + m.number), uint8_t(m.style));

@@ -129,19 +129,10 @@ void put_job_tables(load_image& img) {
                 put_text(img, at, r.text);
                 at = uint16_t(at + std::string(r.text).size() + 1);
             }
-            const int16_t v[9] = {r.kind, r.scheme, int16_t(text), r.code, r.x0, r.y0, r.x1, r.y1, int16_t(r.next)};
-            for (uint16_t k = 0; k < 9; k++) put_word(img, uint16_t(ui_record(r.index) + 2 * k), uint16_t(v[k]));
+            put_ui_record(img, r.index, r.kind, r.scheme, text, r.code, r.x0, r.y0, r.x1, r.y1, r.next);
         }
     }
-    for (const dialog& d : all) {
-        put_word(img, uint16_t(REMAP_LISTS + 2 * d.number), at);
-        for (auto [make, code] : d.keys) {
-            // a class of 128 and up gives the menu code int8(class) + 50
-            put_byte(img, at++, make);
-            put_byte(img, at++, uint8_t(code - 50));
-        }
-        put_byte(img, at++, 0);
-    }
+    for (const dialog& d : all) at = put_key_list(img, at, d.number, d.keys);
 }
 
 }  // namespace demo

@@ -458,18 +458,10 @@ void put_opponent_tables(load_image& img) {
                 }
                 text = uint16_t(it->second - UI_TEXT_POOL);
             }
-            const int16_t v[9] = {r.kind, r.scheme, int16_t(text), r.code, r.x0, r.y0, r.x1, r.y1, int16_t(r.next)};
-            for (uint16_t i = 0; i < 9; i++) put_word(img, uint16_t(ui_record(r.index) + 2 * i), uint16_t(v[i]));
+            put_ui_record(img, r.index, r.kind, r.scheme, text, r.code, r.x0, r.y0, r.x1, r.y1, r.next);
         }
     }
-    for (const dialog& d : DIALOGS) {
-        put_word(img, uint16_t(REMAP_LISTS + 2 * d.number), at);
-        for (auto [make, code] : d.keys) {
-            put_byte(img, at++, make);
-            put_byte(img, at++, uint8_t(code - 50));  // a class of 128 and up: code int8(class) + 50
-        }
-        put_byte(img, at++, 0);
-    }
+    for (const dialog& d : DIALOGS) at = put_key_list(img, at, d.number, d.keys);
     for (const auto& l : LABELS) put_text(img, l.at, l.text);
 
     // messages

@@ -3,6 +3,7 @@
 // The pictures keep clear of colours 6 and 7 (the player's paint) and 12
 // and 3 (the opponent's in a race), which the palette changes under them.
 #include "demo_town.h"
+#include "demo_ui.h"
 
 #include <string>
 #include <vector>
@@ -225,11 +226,6 @@ uint16_t put_message(load_image& img, const message& m) {
     return at;
 }
 
-void put_record(load_image& img, uint16_t index, int16_t kind, int16_t scheme, uint16_t text, int16_t code,
-                int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t next) {
-    const int16_t v[9] = {kind, scheme, int16_t(text), code, x0, y0, x1, y1, int16_t(next)};
-    for (uint16_t i = 0; i < 9; i++) put_word(img, uint16_t(ui_record(index) + 2 * i), uint16_t(v[i]));
-}
 
 // A label at a data-segment offset, as a record's text (its offset from
 // the text pool).
@@ -243,14 +239,14 @@ void put_gas_dialog(load_image& img, uint16_t after_cannot, uint16_t after_stopp
                    leave = label(img, after_ask, "Leave");
     const uint16_t r = GAS_RECORDS;
     put_word(img, uint16_t(UI_ROOTS + 2 * GAS_DIALOG), r);
-    put_record(img, r, UK_ROOT, 0, 0, 0, 0, 0, 0, 0, uint16_t(r + 4));
+    put_ui_record(img, r, UK_ROOT, 0, 0, 0, 0, 0, 0, 0, uint16_t(r + 4));
     // the hotspots, by their left edge; the scene moves the pump's onto
     // the pump's picture
-    put_record(img, uint16_t(r + 1), UK_HOTSPOT, 0, pump, GAS_PUMP, PUMP_X, PUMP_Y, PUMP_X + PUMP_W,
+    put_ui_record(img, uint16_t(r + 1), UK_HOTSPOT, 0, pump, GAS_PUMP, PUMP_X, PUMP_Y, PUMP_X + PUMP_W,
                PUMP_Y + PUMP_H, 0);
-    put_record(img, uint16_t(r + 2), UK_HOTSPOT, 0, office, GAS_ASK, 250, 78, 274, 132, 0);
-    put_record(img, uint16_t(r + 3), UK_BUTTON, S_BUTTON, leave, GAS_LEAVE, 276, 4, 316, 18, 0);
-    put_record(img, uint16_t(r + 4), UK_NOTHING, 0, 0, 0, 0, 0, 0, 0, uint16_t(r + 3));
+    put_ui_record(img, uint16_t(r + 2), UK_HOTSPOT, 0, office, GAS_ASK, 250, 78, 274, 132, 0);
+    put_ui_record(img, uint16_t(r + 3), UK_BUTTON, S_BUTTON, leave, GAS_LEAVE, 276, 4, 316, 18, 0);
+    put_ui_record(img, uint16_t(r + 4), UK_NOTHING, 0, 0, 0, 0, 0, 0, 0, uint16_t(r + 3));
 }
 
 // --- the jail's table and texts ----------------------------------------------------------

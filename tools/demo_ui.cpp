@@ -289,6 +289,23 @@ constexpr uint16_t KEY_LISTS = 0x2800;
 
 }  // namespace
 
+void put_ui_record(load_image& img, uint16_t index, int16_t kind, int16_t scheme, uint16_t text, int16_t code,
+                   int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t next) {
+    const int16_t v[9] = {kind, scheme, int16_t(text), code, x0, y0, x1, y1, int16_t(next)};
+    for (uint16_t i = 0; i < 9; i++) put_word(img, uint16_t(ui_record(index) + 2 * i), uint16_t(v[i]));
+}
+
+uint16_t put_key_list(load_image& img, uint16_t at, int16_t dialog, std::span<const demo_key> keys) {
+    put_word(img, uint16_t(REMAP_LISTS + 2 * dialog), at);
+    for (auto [make, code] : keys) {
+        // a class of 128 and up gives the menu code int8(class) + 50
+        put_byte(img, at++, make);
+        put_byte(img, at++, uint8_t(code - 50));
+    }
+    put_byte(img, at++, 0);
+    return uint16_t(at);
+}
+
 const uint16_t DEMO_MSG_OFFER_LINE = uint16_t(MSG_POOL + 1 + DEMO_MSG_OFFER);
 
 void put_ui_tables(load_image& img) {
@@ -307,26 +324,11 @@ void put_ui_tables(load_image& img) {
                 put_text(img, uint16_t(UI_TEXT_POOL + text_at), r.text);
                 text_at = uint16_t(text_at + std::string(r.text).size() + 1);
             }
-            const int16_t v[9] = {r.kind, r.scheme, int16_t(text), r.code, r.x0, r.y0, r.x1, r.y1, int16_t(r.next)};
-            for (uint16_t i = 0; i < 9; i++) put_word(img, uint16_t(ui_record(r.index) + 2 * i), uint16_t(v[i]));
+            put_ui_record(img, r.index, r.kind, r.scheme, text, r.code, r.x0, r.y0, r.x1, r.y1, r.next);
         }
-        if (d.keys.empty()) continue;
-        put_word(img, uint16_t(REMAP_LISTS + 2 * d.number), keys_at);
-        for (auto [make, code] : d.keys) {
-            // a class of 128 and up gives the menu code int8(class) + 50
-            put_byte(img, keys_at++, make);
-            put_byte(img, keys_at++, uint8_t(code - 50));
-        }
-        put_byte(img, keys_at++, 0);
+        if (!d.keys.empty()) keys_at = put_key_list(img, keys_at, d.number, d.keys);
     }
-    for (const auto& d : KEYS_ONLY) {
-        put_word(img, uint16_t(REMAP_LISTS + 2 * d.number), keys_at);
-        for (auto [make, code] : d.keys) {
-            put_byte(img, keys_at++, make);
-            put_byte(img, keys_at++, uint8_t(code - 50));
-        }
-        put_byte(img, keys_at++, 0);
-    }
+    for (const auto& d : KEYS_ONLY) keys_at = put_key_list(img, keys_at, d.number, d.keys);
 
     for (const msg_style& s : STYLES) {
         const int16_t v[8] = {s.picture, s.lines, s.x, s.y, 0, 0, s.text_x, s.text_y};

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <utility>
 
 #include "load_image.h"
 
@@ -34,5 +36,13 @@ constexpr uint16_t DEMO_ROOM_OPPONENTS = 0x64AC, DEMO_ROOM_DRIVEIN = 0x65AC, DEM
 // challenge 300-331.
 
 void put_ui_tables(load_image& img);
+
+// One UI record's nine words at record index.
+void put_ui_record(load_image& img, uint16_t index, int16_t kind, int16_t scheme, uint16_t text, int16_t code,
+                   int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t next);
+// Dialog d's key list at `at`, named by the dialog's word: (make code,
+// answer) pairs and a 0. Returns the byte after it.
+using demo_key = std::pair<uint8_t, int16_t>;
+uint16_t put_key_list(load_image& img, uint16_t at, int16_t dialog, std::span<const demo_key> keys);
 
 }  // namespace demo
