@@ -20,16 +20,12 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(
-    loader
-    lib
-    pic_unpack
-    hot_data
-    hall
-    keys
-    save
-    settings
-  )
+  # every target fuzz/CMakeLists.txt builds: fuzz/fuzz_<target>.cpp
+  for f in fuzz/fuzz_*.cpp; do
+    t=${f#fuzz/fuzz_}
+    t=${t%.cpp}
+    [ "$t" = support ] || targets+=("$t")
+  done
 fi
 out=build-fuzz
 

@@ -681,6 +681,17 @@ TEST_F(Flow, DemoScriptsCountTheirPairsAndPicksBeyondThemAreKeys) {
     for (const auto& p : picks) EXPECT_EQ(demo_key_pick(p.a, p.c), p.key) << p.a << " " << p.c;
 }
 
+// Dialog 27's root at record 200, and the record `after` it answering code
+// over (x0, y0)-(x1, y1): where the demonstration's pointer is to go.
+void demo_hotspot(uint16_t after, int16_t code, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    constexpr uint16_t root = 200;
+    dg_ww(uint16_t(UI_ROOTS + 2 * 27), root);
+    const uint16_t rec = ui_record(uint16_t(root + after));
+    const int16_t v[5] = {code, x0, y0, x1, y1};
+    const uint16_t at[5] = {R_CODE, R_X0, R_Y0, R_X1, R_Y1};
+    for (int i = 0; i < 5; i++) dg_ww(uint16_t(rec + at[i]), uint16_t(v[i]));
+}
+
 TEST_F(Flow, ADemoStepGlidesToTheEntrysHotspotPressesItsKeyAndReleasesIt) {
     // screen type 27 always takes entry 5; its hotspot (code 56 = 6 + 50)
     // is the third record after dialog 27's root
@@ -691,14 +702,7 @@ TEST_F(Flow, ADemoStepGlidesToTheEntrysHotspotPressesItsKeyAndReleasesIt) {
     }
     script.push_back(0);
     put_script(27, script);
-    const int16_t root = 200;
-    dg_ww(uint16_t(UI_ROOTS + 2 * 27), uint16_t(root));
-    const uint16_t rec = ui_record(uint16_t(root + 3));
-    dg_ww(uint16_t(rec + R_CODE), 56);
-    dg_ww(uint16_t(rec + 8), 100);
-    dg_ww(uint16_t(rec + 10), 40);
-    dg_ww(uint16_t(rec + 12), 140);
-    dg_ww(uint16_t(rec + 14), 60);
+    demo_hotspot(3, 56, 100, 40, 140, 60);
     dg_ww(SCREEN_KEYS, 27);
     dg_ww(DEMO_RUNNING, 1);
     dg_ww(CURSOR_X, 10);
@@ -745,14 +749,7 @@ TEST_F(Flow, ADemoStepFindsTheHotspotOfAMenuClassEntry) {
         }
         script.push_back(0);
         put_script(27, script);
-        const int16_t root = 200;
-        dg_ww(uint16_t(UI_ROOTS + 2 * 27), uint16_t(root));
-        const uint16_t rec = ui_record(uint16_t(root + 7));
-        dg_ww(uint16_t(rec + R_CODE), uint16_t(c.code));
-        dg_ww(uint16_t(rec + 8), 200);
-        dg_ww(uint16_t(rec + 10), 100);
-        dg_ww(uint16_t(rec + 12), 240);
-        dg_ww(uint16_t(rec + 14), 120);
+        demo_hotspot(7, c.code, 200, 100, 240, 120);
         dg_ww(SCREEN_KEYS, 27);
         dg_ww(DEMO_RUNNING, 1);
         dg_ww(CURSOR_X, 10);

@@ -570,13 +570,17 @@ void walker_anim(const walker& w) {
     arena_reset_stacks();
 }
 
-void carhop_anim(int16_t direction, int16_t with_car) {
-    if (direction != 0 && direction != 1) return;
-    const uint16_t rec = uint16_t(CARHOP_WALKS + WALK_BYTES * direction);
+walker walker_of_record(uint16_t rec) {
     walker w{};
     w.picture = dg_rsw(uint16_t(rec + WALK_PICTURE));
     w.per_row = dg_rsw(uint16_t(rec + WALK_PER_ROW));
     w.frames = dg_rsw(uint16_t(rec + WALK_FRAMES));
+    return w;
+}
+
+void carhop_anim(int16_t direction, int16_t with_car) {
+    if (direction != 0 && direction != 1) return;
+    walker w = walker_of_record(uint16_t(CARHOP_WALKS + WALK_BYTES * direction));
     w.x = direction ? CARHOP_X_COMING : CARHOP_X_LEAVING;
     w.y = CARHOP_Y;
     w.path = direction ? CARHOP_PATH_COMING : CARHOP_PATH_LEAVING;

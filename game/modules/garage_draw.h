@@ -125,6 +125,9 @@ struct walker {
     bool shown;  // false: only the final image, no walk on the screen
 };
 void walker_anim(const walker& w);
+// A walker's strip from its walk record in the image (picture, frames per
+// row, frames), the rest of it left for the caller.
+walker walker_of_record(uint16_t rec);
 // rest_x of a walker that leaves no image behind
 constexpr int16_t WALK_NO_REST = -1000;
 // The drive-in's carhop: direction 1 brings her to the player's car, 0

@@ -172,11 +172,7 @@ void gas_front_layer(int16_t scene, uint32_t page) {
 void gas_attendant_walk(int16_t direction) {
     if (direction != ATTENDANT_BACK && direction != ATTENDANT_OUT) return;
     const bool out = direction == ATTENDANT_OUT;
-    const uint16_t rec = uint16_t(ATTENDANT_WALKS + WALK_BYTES * direction);
-    walker wk{};
-    wk.picture = w(uint16_t(rec + WALK_PICTURE));
-    wk.per_row = w(uint16_t(rec + WALK_PER_ROW));
-    wk.frames = w(uint16_t(rec + WALK_FRAMES));
+    walker wk = walker_of_record(uint16_t(ATTENDANT_WALKS + WALK_BYTES * direction));
     wk.x = out ? ATTENDANT_X_OFFICE : ATTENDANT_X_PUMP;
     wk.y = ATTENDANT_Y;
     wk.path = out ? ATTENDANT_PATH_OUT : ATTENDANT_PATH_BACK;
