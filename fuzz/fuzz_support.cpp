@@ -16,6 +16,7 @@
 #include "host/mem.h"
 #include "host/modules.h"
 #include "load_image.h"
+#include "machine_start.h"
 #include "platform/dos.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
@@ -74,21 +75,10 @@ void machine_start() {
         fprintf(stderr, "the demo image did not load: %s\n", msg);
         abort();
     }
-    dos_files_reset();
-    dos_init();
-    modules_init();
-    mem_pools_init();
-    arena_init();
-    vga_mode_0d();
-    dg_ww(VIDEO_MODE, uint16_t(VIDEO_MODE_EGA));
-    // the EGA driver's planes and pixels per byte, as the graphics start sets them
-    dg_ww(GFX_PLANES, 4);
-    dg_ww(GFX_PIXEL_SHIFT, 3);
-    dg_wfar(WORK_BUFFER, far_alloc(lib_work_buffer_size(), true));
-    demo::demo_archives a = demo::build_demo_archives();
-    lib1 = a.lib1;
-    lib2 = a.lib2;
-    hot = demo::demo_hot_data();
+    test::demo_data_files files = test::start_picture_machine();
+    lib1 = files.lib1;
+    lib2 = files.lib2;
+    hot = files.hot;
     host_set_game_dir(folder.c_str());
     machine_restore();
     mem_snapshot.assign(mem, mem + MEM_SIZE);

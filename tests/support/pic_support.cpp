@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "demo_pictures.h"
+#include "machine_start.h"
 #include "host/host.h"
 #include "host/mem.h"
 #include "host/modules.h"
@@ -42,21 +42,10 @@ std::vector<std::string> messages_seen;
 
 pic_machine::pic_machine() {
     load_demo_image();
-    dos_files_reset();
-    dos_init();
-    modules_init();
-    mem_pools_init();
-    arena_init();
-    vga_mode_0d();
-    dg_ww(VIDEO_MODE, uint16_t(VIDEO_MODE_EGA));
-    // the EGA driver's planes and pixels per byte, as the graphics start sets them
-    dg_ww(GFX_PLANES, 4);
-    dg_ww(GFX_PIXEL_SHIFT, 3);
-    dg_wfar(WORK_BUFFER, far_alloc(lib_work_buffer_size(), true));
-    demo::demo_archives a = demo::build_demo_archives();
-    lib1 = a.lib1;
-    lib2 = a.lib2;
-    hot = demo::demo_hot_data();
+    demo_data_files files = start_picture_machine();
+    lib1 = files.lib1;
+    lib2 = files.lib2;
+    hot = files.hot;
     host_set_game_dir(dir.path.c_str());
     write_files();
     mem_snapshot.assign(mem, mem + MEM_SIZE);
