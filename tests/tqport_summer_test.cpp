@@ -7,11 +7,11 @@
 // new engine goes in and the old intake and carburettor back on it, each
 // bolted tight, the wire on, the engine started and timed; the paint shop
 // gives the car the next colour; the drive into town, a drag race for $10
-// at the drive-in won by the new engine, a pink-slip challenge the next
-// driver turns down, the drive home, the game saved in slot 3 and the
-// program quit. The second: Esc on the entry form turns to the saved
-// games, slot 3 is loaded and the garage shows the car and the money as
-// they were saved. Each step's frame is a golden frame, and the data
+// at the drive-in won by the new engine; a drag race for pink slips with
+// Lou Barnaby ("Ask me later." first), lost, and home without the car; the
+// game saved in slot 3 and the program quit. The second: Esc on the entry
+// form turns to the saved games, slot 3 is loaded and the empty garage and
+// the money are as they were saved. Each step's frame is a golden frame, and the data
 // segment the second run leaves (dgroup.bin) is one too, byte for byte (a
 // 256 by 256 grey picture, so a difference shows where it lies).
 //
@@ -119,13 +119,14 @@ const std::string FIRST_AD = "c160.18", FIRST_PART_AD = "c160.8";
 
 // Keys (set-1 make codes).
 const std::string ENTER = "1c", ESC = "01", KEY_A = "1e", KEY_C = "2e", KEY_E = "12", KEY_D = "20",
-                  KEY_S = "1f", KEY_Q = "10", KEY_P = "19", KEY_1 = "02", BACKSPACE = "0e";
+                  KEY_S = "1f", KEY_Q = "10", KEY_P = "19", KEY_1 = "02";
 
 // Dialogs and answers the clicks aim at.
 constexpr int16_t NEWSPAPER = 7, GARAGE = 10, SAVE_SCREEN = 5, LOAD_SCREEN = 3, SPARES = 4, BAY = 21,
-                  TIMING = 28, PAINT = 14;
+                  TIMING = 28, PAINT = 14, RACE_KIND = DLG_RACE_KIND, STAKE = DLG_STAKE;
 constexpr int16_t CARS_FOR_SALE = 1, PARTS_FOR_SALE = 2, THE_PAPER = 1, ENGINE_BAY = 10, PAINT_SHOP = 7, SLOT_3 = 3,
-                  NAME_FIELD = LIST_EDIT, FIRST_SAVE = 1, LIST_PICK = -3, NEXT_COLOUR = 2, BUY_PAINT = 3;
+                  FIRST_SAVE = 1, LIST_PICK = -3, NEXT_COLOUR = 2, BUY_PAINT = 3,
+                  DRAG_RACE = 1, PINK_SLIPS = 9;
 // the engine bay's bolts: 1 holds the block, 2 and 3 the intake, 4 and 5
 // the carburettor
 constexpr int16_t ENGINE_BOLT = 1, INTAKE_BOLTS[] = {2, 3}, CARB_BOLTS[] = {4, 5};
@@ -150,7 +151,9 @@ std::vector<step> to_the_garage() {
     s.insert(s.end(), rest.begin(), rest.end());
     return s;
 }
-constexpr double IN_THE_GARAGE = 44;
+constexpr double IN_THE_GARAGE = 44, AFTER_THE_WIN = 240;
+// the racers met: Dusty Malone and Lou Barnaby
+constexpr uint16_t DUSTY = OPP_TABLE, LOU = OPP_TABLE + OPP_BYTES;
 
 // The rest of the first run, with the garage's hotspots as the garage
 // left them.
@@ -196,16 +199,19 @@ std::vector<step> first_run(const std::vector<uint8_t>& garage) {
         // the fifth car to drive in (Dusty Malone's Pell Prairie) is
         // challenged: a drag race for $10
         {148.5, KEY_C}, {150.5, KEY_D}, {152.5, KEY_1},
-        // the race box after the race and the winner's message; the next
-        // car, pink slips: "Beat it, kid."
-        {236, ENTER}, {239, ENTER}, {246, KEY_C}, {248, KEY_D}, {250, KEY_P},
-        // back out of the bet and drive home
-        {254, ESC}, {256, ESC},
-        // the menu, Save: slot 3, the name field rubbed out and "ACE"
-        // typed, Enter saves; the menu again and Quit
-        {287, ESC}, {289, KEY_S}, {291, click(SAVE_SCREEN, SLOT_3)}, {293, click(SAVE_SCREEN, NAME_FIELD)},
-        {293.4, BACKSPACE}, {293.6, BACKSPACE}, {293.8, BACKSPACE}, {294, KEY_A}, {294.3, KEY_C}, {294.6, KEY_E},
-        {295, ENTER}, {297, ENTER}, {301, ESC}, {303, KEY_Q}};
+        // the race box after the race and the winner's message
+        {236, ENTER}, {239, ENTER},
+        // Lou Barnaby's Comet Deluxe, the fastest car in the cheap third
+        // of the town: a drag race for pink slips, "Ask me later." the
+        // first time, taken the second
+        {322, KEY_C}, {324, click(RACE_KIND, DRAG_RACE)}, {326, click(STAKE, PINK_SLIPS)},
+        {329, click(STAKE, PINK_SLIPS)},
+        // the race box and "Lost your car!": home without a car
+        {421, ENTER}, {424, ENTER},
+        // the menu, Save: slot 3 under the player's name as the field
+        // offers it, Enter saves; the menu again and Quit
+        {440, ESC}, {442, KEY_S}, {444, click(SAVE_SCREEN, SLOT_3)}, {450, ENTER}, {452, ENTER}, {456, ESC},
+        {458, KEY_Q}};
     s.insert(s.end(), rest.begin(), rest.end());
     return s;
 }
@@ -234,10 +240,11 @@ const stop FIRST_STOPS[] = {
     {12, "summer_04_car_home"},     {16, "summer_05_parts_page"},   {19, "summer_06_bay_stock"},
     {33, "summer_07_bay_bare"},     {34, "summer_08_bay_engines"},  {56, "summer_09_bay_built"},
     {59, "summer_10_paint_shop"},   {60, "summer_11_painted"},      {78, "summer_12_drivein_taken"},
-    {80, "summer_13_grid"},         {124, "summer_14_won"},         {129, "summer_15_no_pinks"},
-    {141, "summer_16_home"},        {144, "summer_17_save"},
+    {80, "summer_13_grid"},         {124, "summer_14_won"},         {156, "summer_15_pinks_bet"},
+    {195, "summer_16_pinks_lost"},  {196, "summer_17_car_lost"},    {197, "summer_18_home_no_car"},
+    {200, "summer_19_save"},
 };
-const stop SECOND_STOPS[] = {{7, "summer_18_load"}, {9, "summer_19_loaded"}};
+const stop SECOND_STOPS[] = {{7, "summer_20_load"}, {9, "summer_21_loaded_menu"}};
 
 void expect_stops(const test::tqport_run& r, const stop* stops, size_t n) {
     for (size_t i = 0; i < n; i++) {
@@ -291,36 +298,57 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     const int colour_bought = garage.dgroup[uint16_t(car + CAR_COLOUR)];
     ASSERT_FALSE(std::filesystem::exists(folder.file("DURIRO3.SAV")));
 
-    const test::tqport_run first = test::run_tqport(
-        {"TQ_VIRTUAL_CLOCK=400", "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000", script(first_run(garage.dgroup))}, {"auto"},
-        folder.path);
+    // the same script stopped at the drive-in after the race won: the
+    // built car
+    const std::string first_script = script(first_run(garage.dgroup));
+    const test::tqport_run won = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(AFTER_THE_WIN)), "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000",
+         first_script},
+        {"auto"}, folder.path);
+    ASSERT_EQ(won.status, 0) << won.err;
+    ASSERT_EQ(won.dgroup.size(), 0x10000u);
+    // $750 - $350 for the car - $350 for the engine - $20 for the paint +
+    // the $10 won
+    EXPECT_EQ(dword(won.dgroup, MONEY), 40);
+    ASSERT_EQ(word(won.dgroup, GARAGE_CAR), car);
+    // the Pony V8 in the car, the stock engine the only spare, the car fit
+    // to drive, in the next colour
+    const uint16_t engine = uint16_t(word(won.dgroup, uint16_t(car + CAR_ENGINE)));
+    ASSERT_NE(engine, 0);
+    EXPECT_EQ(word(won.dgroup, uint16_t(engine + PART_CATALOGUE_NO)), PONY_V8);
+    const uint16_t spare = uint16_t(word(won.dgroup, SPARE_PARTS));
+    ASSERT_NE(spare, 0) << "the stock engine is not among the spares";
+    EXPECT_EQ(word(won.dgroup, uint16_t(spare + PART_CATALOGUE_NO)), STOCK_ENGINE);
+    EXPECT_EQ(word(won.dgroup, uint16_t(spare + PART_LINK)), 0) << "the only spare";
+    EXPECT_TRUE(runnable(won.dgroup, car));
+    EXPECT_EQ(won.dgroup[uint16_t(car + CAR_COLOUR)], (colour_bought + 1) % PAINT_COLOURS);
+    // one race for a stake, a drag race, won against Dusty Malone
+    EXPECT_EQ(word(won.dgroup, STAKE_RACES), 1);
+    EXPECT_EQ(word(won.dgroup, DRAG_WINS), 1);
+    EXPECT_EQ(word(won.dgroup, ROAD_WINS), 0);
+    EXPECT_EQ(won.dgroup[uint16_t(DUSTY + OPP_RACES)], 1);
+    EXPECT_EQ(won.dgroup[uint16_t(DUSTY + OPP_WINS)], 0);
+
+    const test::tqport_run first =
+        test::run_tqport({"TQ_VIRTUAL_CLOCK=600", "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000", first_script}, {"auto"},
+                         folder.path);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     // Quit ended the run long before the clock would have
-    EXPECT_LT(first.snapshots.size(), 200u);
+    EXPECT_LT(first.snapshots.size(), 300u);
     ASSERT_EQ(first.dgroup.size(), 0x10000u);
-    // $750 - $350 for the car - $350 for the engine - $20 for the paint +
-    // the $10 won
+    // the pink slips lost: the car went with Lou, its record is free; the
+    // money as it was, the stock engine still a spare (not broke)
+    EXPECT_EQ(word(first.dgroup, GARAGE_CAR), 0) << "the car was not lost";
+    EXPECT_EQ(word(first.dgroup, CARS_USED), 0);
+    EXPECT_EQ(int16_t(word(first.dgroup, uint16_t(car + CAR_MODEL))), -1);
     EXPECT_EQ(dword(first.dgroup, MONEY), 40);
-    ASSERT_EQ(word(first.dgroup, GARAGE_CAR), car) << "the car was lost";
-    // the Pony V8 in the car, the stock engine the only spare, the car fit
-    // to drive, in the next colour
-    const uint16_t engine = uint16_t(word(first.dgroup, uint16_t(car + CAR_ENGINE)));
-    ASSERT_NE(engine, 0);
-    EXPECT_EQ(word(first.dgroup, uint16_t(engine + PART_CATALOGUE_NO)), PONY_V8);
-    const uint16_t spare = uint16_t(word(first.dgroup, SPARE_PARTS));
-    ASSERT_NE(spare, 0) << "the stock engine is not among the spares";
-    EXPECT_EQ(word(first.dgroup, uint16_t(spare + PART_CATALOGUE_NO)), STOCK_ENGINE);
-    EXPECT_EQ(word(first.dgroup, uint16_t(spare + PART_LINK)), 0) << "the only spare";
-    EXPECT_TRUE(runnable(first.dgroup, car));
-    EXPECT_EQ(first.dgroup[uint16_t(car + CAR_COLOUR)], (colour_bought + 1) % PAINT_COLOURS);
-    // one race for a stake, a drag race, won against Dusty Malone
-    EXPECT_EQ(word(first.dgroup, STAKE_RACES), 1);
+    EXPECT_EQ(word(first.dgroup, SPARE_PARTS), spare);
+    EXPECT_EQ(word(first.dgroup, STAKE_RACES), 2);
     EXPECT_EQ(word(first.dgroup, DRAG_WINS), 1);
-    EXPECT_EQ(word(first.dgroup, ROAD_WINS), 0);
-    const uint16_t dusty = OPP_TABLE;
-    EXPECT_EQ(first.dgroup[uint16_t(dusty + OPP_RACES)], 1);
-    EXPECT_EQ(first.dgroup[uint16_t(dusty + OPP_WINS)], 0);
+    EXPECT_EQ(first.dgroup[uint16_t(LOU + OPP_RACES)], 1);
+    EXPECT_EQ(first.dgroup[uint16_t(LOU + OPP_WINS)], 1);
+    EXPECT_EQ(first.dgroup[uint16_t(LOU + OPP_STATUS)], 1) << "met, and still in the game";
     ASSERT_TRUE(std::filesystem::exists(folder.file("DURIRO3.SAV")));
     expect_stops(first, FIRST_STOPS, std::size(FIRST_STOPS));
 
@@ -331,10 +359,14 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     ASSERT_EQ(second.dgroup.size(), 0x10000u);
     EXPECT_STREQ(reinterpret_cast<const char*>(&second.dgroup[PLAYER_NAME]), "ACE") << "the game was not loaded";
     EXPECT_EQ(dword(second.dgroup, MONEY), 40);
-    EXPECT_NE(word(second.dgroup, GARAGE_CAR), 0);
+    EXPECT_EQ(word(second.dgroup, GARAGE_CAR), 0);
+    const uint16_t spare_loaded = uint16_t(word(second.dgroup, SPARE_PARTS));
+    ASSERT_NE(spare_loaded, 0);
+    EXPECT_EQ(word(second.dgroup, uint16_t(spare_loaded + PART_CATALOGUE_NO)), STOCK_ENGINE);
+    EXPECT_EQ(word(second.dgroup, STAKE_RACES), 2);
     EXPECT_EQ(word(second.dgroup, DRAG_WINS), 1);
     expect_stops(second, SECOND_STOPS, std::size(SECOND_STOPS));
-    expect_dgroup(second.dgroup, "summer_20_dgroup");
+    expect_dgroup(second.dgroup, "summer_22_dgroup");
 }
 
 }  // namespace
