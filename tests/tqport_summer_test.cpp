@@ -1,24 +1,31 @@
 // A summer replayed as a player would play it: tqport on a copy of the demo
 // folder under the virtual clock with a fixed seed, driven by a TQ_KEYS
 // script, in two runs carrying the saved game between them. The first: a
-// new game signed "ACE", a car and a spare engine bought in the
-// classifieds, the drive into town, a drag race for $10 at the drive-in
-// (the Dalby is the slowest car in town: it loses), a pink-slip challenge
-// the next driver turns down, the drive home, the game saved in slot 3 and
-// the program quit. The second: Esc on the entry form turns to the saved
-// games, slot 3 is loaded and the garage shows the car and the money as
-// they were saved. Each step's frame is a golden frame, and the data
+// new game signed "ACE", a car (the Dalby, the cheapest in town) and a
+// bigger engine bought in the classifieds; in the engine bay the
+// carburettor, the intake and the stock engine come off bolt by bolt, the
+// new engine goes in and the old intake and carburettor back on it, each
+// bolted tight, the wire on, the engine started and timed; the paint shop
+// gives the car the next colour; the drive into town, a drag race for $10
+// at the drive-in won by the new engine; a drag race for pink slips with
+// Lou Barnaby ("Ask me later." first), lost, and home without the car; the
+// game saved in slot 3 and the program quit. The second: Esc on the entry
+// form turns to the saved games, slot 3 is loaded and the empty garage and
+// the money are as they were saved. Each step's frame is a golden frame, and the data
 // segment the second run leaves (dgroup.bin) is one too, byte for byte (a
 // 256 by 256 grey picture, so a difference shows where it lies).
 //
-// Clicks aim at the middle of the game's own hotspots, read from the demo
-// image's records (dialog and result code), except the classifieds' ads,
-// whose hotspots the page lays out as it draws (the first ad of a page from
-// row 11, under the heading). The races are driven by the program's own
-// driver (the "auto" switch), as a player's hands would make the replay
-// depend on the frame rate.
+// Clicks aim at the game's own hotspots, read from the demo image's
+// records (dialog and result code), except the classifieds' ads, whose
+// hotspots the page lays out as it draws (the first ad of a page from row
+// 11, under the heading), and the garage's, which the garage lays out
+// around the car: those are read from the data segment of a run stopped
+// in the garage. The races are driven by the program's own driver (the
+// "auto" switch), as a player's hands would make the replay depend on the
+// frame rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,9 +33,13 @@
 
 #include "golden.h"
 #include "host/mem.h"
+#include "modules/garage_bay.h"
 #include "modules/garage_data.h"
+#include "modules/garage_main.h"
+#include "modules/race_bob.h"
 #include "modules/ui_list.h"
 #include "modules/ui_menu.h"
+#include "platform/memory.h"
 #include "test_support.h"
 
 namespace {
@@ -65,43 +76,142 @@ std::string click(int16_t d, int16_t code) {
     return "l";
 }
 
+// Where to click for a code among a dialog's records as a run left them
+// (the root's followers up to the first that only draws): the point of its
+// box nearest the middle that no record before it takes (the first record
+// that holds a point answers, and a record reaches a few rows above its
+// top).
+std::string click_in(const std::vector<uint8_t>& dg, int16_t d, int16_t code) {
+    auto w = [&](uint16_t at) { return int16_t(dg[at] | dg[uint16_t(at + 1)] << 8); };
+    struct box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<box> before;
+    const uint16_t root = uint16_t(w(uint16_t(UI_ROOTS + 2 * d)));
+    for (uint16_t i = uint16_t(root + 1); i < root + 48 && i < UI_RECORD_COUNT; i++) {
+        const uint16_t r = ui_record(i);
+        const int16_t kind = w(uint16_t(r + R_KIND));
+        if (kind <= UK_NOTHING) break;
+        if (kind == UK_SKIPPED) continue;
+        const box b = {w(uint16_t(r + R_X0)), w(uint16_t(r + R_Y0)), w(uint16_t(r + R_X1)), w(uint16_t(r + R_Y1))};
+        if (w(uint16_t(r + R_CODE)) != code) {
+            before.push_back({b.x0, b.y0 - UI_MARGIN, b.x1, b.y1});
+            continue;
+        }
+        const int mx = (b.x0 + b.x1) / 2, my = (b.y0 + b.y1) / 2;
+        int bx = -1, by = -1, best = 1 << 30;
+        for (int y = b.y0 + 1; y < b.y1; y++)
+            for (int x = b.x0 + 1; x < b.x1; x++) {
+                bool taken = false;
+                for (const box& o : before) taken = taken || (x >= o.x0 && x <= o.x1 && y >= o.y0 && y <= o.y1);
+                const int dd = (x - mx) * (x - mx) + (y - my) * (y - my);
+                if (!taken && dd < best) bx = x, by = y, best = dd;
+            }
+        if (bx < 0) break;
+        return "c" + std::to_string(bx) + "." + std::to_string(by);
+    }
+    ADD_FAILURE() << "dialog " << d << " has no free hotspot answering " << code;
+    return "l";
+}
+
 // The first ad of a classifieds page (under the page's heading).
 const std::string FIRST_AD = "c160.18", FIRST_PART_AD = "c160.8";
 
 // Keys (set-1 make codes).
 const std::string ENTER = "1c", ESC = "01", KEY_A = "1e", KEY_C = "2e", KEY_E = "12", KEY_D = "20",
-                  KEY_S = "1f", KEY_Q = "10", KEY_P = "19", KEY_1 = "02", BACKSPACE = "0e";
+                  KEY_S = "1f", KEY_Q = "10", KEY_P = "19", KEY_1 = "02";
 
 // Dialogs and answers the clicks aim at.
-constexpr int16_t NEWSPAPER = 7, GARAGE = 10, SAVE_SCREEN = 5, LOAD_SCREEN = 3;
-constexpr int16_t CARS_FOR_SALE = 1, PARTS_FOR_SALE = 2, THE_PAPER = 1, SLOT_3 = 3, NAME_FIELD = LIST_EDIT,
-                  FIRST_SAVE = 1;
+constexpr int16_t NEWSPAPER = 7, GARAGE = 10, SAVE_SCREEN = 5, LOAD_SCREEN = 3, SPARES = 4, BAY = 21,
+                  TIMING = 28, PAINT = 14, RACE_KIND = DLG_RACE_KIND, STAKE = DLG_STAKE;
+constexpr int16_t CARS_FOR_SALE = 1, PARTS_FOR_SALE = 2, THE_PAPER = 1, ENGINE_BAY = 10, PAINT_SHOP = 7, SLOT_3 = 3,
+                  FIRST_SAVE = 1, LIST_PICK = -3, NEXT_COLOUR = 2, BUY_PAINT = 3,
+                  DRAG_RACE = 1, PINK_SLIPS = 9;
+// the engine bay's bolts: 1 holds the block, 2 and 3 the intake, 4 and 5
+// the carburettor
+constexpr int16_t ENGINE_BOLT = 1, INTAKE_BOLTS[] = {2, 3}, CARB_BOLTS[] = {4, 5};
+// the catalogue numbers of the Dalby's stock engine and of the one bought
+constexpr int16_t STOCK_ENGINE = 0, PONY_V8 = 3;
 
 // The title's three waits, each ended with Enter.
 std::vector<step> title() { return {{3, ENTER}, {6, ENTER}, {9, ENTER}}; }
 
-std::vector<step> first_run() {
+// Up to the garage with the car and the engine bought.
+std::vector<step> to_the_garage() {
     std::vector<step> s = title();
     const std::vector<step> rest = {
         // the entry form: "ACE" and Enter; the newspaper's cars
         {13, KEY_A}, {13.5, KEY_C}, {14, KEY_E}, {16, ENTER}, {20, click(NEWSPAPER, CARS_FOR_SALE)},
         // the first ad (the Dalby, $350); Enter buys it, and the car drives in
         {24, FIRST_AD}, {27, ENTER},
-        // the paper again, the parts, the first ad (an engine, $350) bought
+        // the paper again, the parts, the first ad (the Pony V8, $350) bought
         {31, click(GARAGE, THE_PAPER)}, {34, click(NEWSPAPER, PARTS_FOR_SALE)}, {37, FIRST_PART_AD}, {39, ENTER},
-        // out of the classifieds; D drives to the drive-in
-        {42, ESC}, {45, KEY_D},
-        // the first car to drive in is challenged: a drag race for $10
-        {60, KEY_C}, {62, KEY_D}, {64, KEY_1},
-        // the race box after the race; the next car, pink slips: "No way!"
-        {122, ENTER}, {135, KEY_C}, {137, KEY_D}, {139, KEY_P},
-        // back out of the bet and drive home
-        {143, ESC}, {145, ESC},
-        // the menu, Save: slot 3, the name field rubbed out and "ACE"
-        // typed, Enter saves; the menu again and Quit
-        {176, ESC}, {178, KEY_S}, {180, click(SAVE_SCREEN, SLOT_3)}, {182, click(SAVE_SCREEN, NAME_FIELD)},
-        {182.4, BACKSPACE}, {182.6, BACKSPACE}, {182.8, BACKSPACE}, {183, KEY_A}, {183.3, KEY_C}, {183.6, KEY_E},
-        {184, ENTER}, {186, ENTER}, {190, ESC}, {192, KEY_Q}};
+        // out of the classifieds
+        {42, ESC}};
+    s.insert(s.end(), rest.begin(), rest.end());
+    return s;
+}
+constexpr double IN_THE_GARAGE = 44, AFTER_THE_WIN = 240;
+// the racers met: Dusty Malone and Lou Barnaby
+constexpr uint16_t DUSTY = OPP_TABLE, LOU = OPP_TABLE + OPP_BYTES;
+
+// The rest of the first run, with the garage's hotspots as the garage
+// left them.
+std::vector<step> first_run(const std::vector<uint8_t>& garage) {
+    std::vector<step> s = to_the_garage();
+    double t = 45;
+    auto then = [&](double gap, const std::string& action) { s.push_back({t += gap, action}); };
+    // the engine bay: each tight bolt out in three turns, the carburettor's
+    // and the intake's first (each part comes off when its last bolt is
+    // out), then the wire off and the block's bolt
+    then(0, click_in(garage, GARAGE, ENGINE_BAY));
+    double gap = 3;
+    for (int16_t b : {CARB_BOLTS[0], CARB_BOLTS[1], INTAKE_BOLTS[0], INTAKE_BOLTS[1]})
+        for (int k = 0; k < 3; k++, gap = 1) then(gap, click(BAY, b));
+    then(2, click(BAY, BAY_CODE_WIRE));
+    for (int k = 0; k < 3; k++) then(1, click(BAY, ENGINE_BOLT));
+    // the engines' list: the stock one came off to the head of the spares,
+    // the Pony V8 is the second line; its bolt in tight in two turns
+    then(2, click(BAY, BAY_CODE_FIT));
+    then(3, click(SPARES, 2));
+    then(1, click(SPARES, LIST_PICK));
+    then(2, click(BAY, ENGINE_BOLT));
+    then(1, click(BAY, ENGINE_BOLT));
+    // the stock intake and carburettor back on, the only line of each list
+    for (const int16_t* bolts : {INTAKE_BOLTS, CARB_BOLTS}) {
+        then(2, click(BAY, BAY_CODE_FIT));
+        then(3, click(SPARES, 1));
+        then(1, click(SPARES, LIST_PICK));
+        for (int i = 0; i < 2; i++) then(2, click(BAY, bolts[i])), then(1, click(BAY, bolts[i]));
+    }
+    // the wire on, the engine started and timed, back to the garage
+    then(2, click(BAY, BAY_CODE_WIRE));
+    then(2, click(BAY, BAY_CODE_START));
+    then(3, click(TIMING, TUNE_DONE));
+    then(2, click(BAY, BAY_CODE_LEAVE));
+    // the paint shop: the next colour, bought for $20
+    then(4, click_in(garage, GARAGE, PAINT_SHOP));
+    then(3, click(PAINT, NEXT_COLOUR));
+    then(2, click(PAINT, BUY_PAINT));
+    // D drives to the drive-in
+    then(4, KEY_D);
+    const std::vector<step> rest = {
+        // the fifth car to drive in (Dusty Malone's Pell Prairie) is
+        // challenged: a drag race for $10
+        {148.5, KEY_C}, {150.5, KEY_D}, {152.5, KEY_1},
+        // the race box after the race and the winner's message
+        {236, ENTER}, {239, ENTER},
+        // Lou Barnaby's Comet Deluxe, the fastest car in the cheap third
+        // of the town: a drag race for pink slips, "Ask me later." the
+        // first time, taken the second
+        {322, KEY_C}, {324, click(RACE_KIND, DRAG_RACE)}, {326, click(STAKE, PINK_SLIPS)},
+        {329, click(STAKE, PINK_SLIPS)},
+        // the race box and "Lost your car!": home without a car
+        {421, ENTER}, {424, ENTER},
+        // the menu, Save: slot 3 under the player's name as the field
+        // offers it, Enter saves; the menu again and Quit
+        {440, ESC}, {442, KEY_S}, {444, click(SAVE_SCREEN, SLOT_3)}, {450, ENTER}, {452, ENTER}, {456, ESC},
+        {458, KEY_Q}};
     s.insert(s.end(), rest.begin(), rest.end());
     return s;
 }
@@ -126,12 +236,15 @@ struct stop {
 // The offers of the classifieds stand still for less than a second and
 // are not seen; the ad pages are.
 const stop FIRST_STOPS[] = {
-    {8, "summer_01_name"},       {9, "summer_02_newspaper"},   {10, "summer_03_cars_page"},
-    {12, "summer_04_car_home"},  {16, "summer_05_parts_page"}, {29, "summer_06_drivein"},
-    {31, "summer_07_stake"},     {34, "summer_08_grid"},       {80, "summer_09_lost"},
-    {86, "summer_10_no_pinks"},  {98, "summer_11_home"},       {103, "summer_12_save"},
+    {8, "summer_01_name"},          {9, "summer_02_newspaper"},     {10, "summer_03_cars_page"},
+    {12, "summer_04_car_home"},     {16, "summer_05_parts_page"},   {19, "summer_06_bay_stock"},
+    {33, "summer_07_bay_bare"},     {34, "summer_08_bay_engines"},  {56, "summer_09_bay_built"},
+    {59, "summer_10_paint_shop"},   {60, "summer_11_painted"},      {78, "summer_12_drivein_taken"},
+    {80, "summer_13_grid"},         {124, "summer_14_won"},         {156, "summer_15_pinks_bet"},
+    {195, "summer_16_pinks_lost"},  {196, "summer_17_car_lost"},    {197, "summer_18_home_no_car"},
+    {200, "summer_19_save"},
 };
-const stop SECOND_STOPS[] = {{7, "summer_13_load"}, {9, "summer_14_loaded"}};
+const stop SECOND_STOPS[] = {{7, "summer_20_load"}, {9, "summer_21_loaded_menu"}};
 
 void expect_stops(const test::tqport_run& r, const stop* stops, size_t n) {
     for (size_t i = 0; i < n; i++) {
@@ -162,21 +275,80 @@ void copy_demo_folder(const test::temp_dir& to) {
                               std::filesystem::copy_options::recursive);
 }
 
+// Whether the car can start and drive, by the game's own rule over the data
+// segment a run left.
+bool runnable(const std::vector<uint8_t>& dg, uint16_t car) {
+    std::copy(dg.begin(), dg.end(), mem + DGROUP_LINEAR);
+    return car_runnable(car, true);
+}
+
 TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     test::temp_dir folder;
     copy_demo_folder(folder);
 
-    const test::tqport_run first = test::run_tqport(
-        {"TQ_VIRTUAL_CLOCK=300", "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000", script(first_run())}, {"auto"}, folder.path);
+    // the garage with the car and the engine bought, where its hotspots lie
+    const test::tqport_run garage = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(IN_THE_GARAGE)), "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000",
+         script(to_the_garage())},
+        {"auto"}, folder.path);
+    ASSERT_EQ(garage.status, 0) << garage.err;
+    ASSERT_EQ(garage.dgroup.size(), 0x10000u);
+    const uint16_t car = uint16_t(word(garage.dgroup, GARAGE_CAR));
+    ASSERT_NE(car, 0) << "no car bought";
+    const int colour_bought = garage.dgroup[uint16_t(car + CAR_COLOUR)];
+    ASSERT_FALSE(std::filesystem::exists(folder.file("DURIRO3.SAV")));
+
+    // the same script stopped at the drive-in after the race won: the
+    // built car
+    const std::string first_script = script(first_run(garage.dgroup));
+    const test::tqport_run won = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(AFTER_THE_WIN)), "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000",
+         first_script},
+        {"auto"}, folder.path);
+    ASSERT_EQ(won.status, 0) << won.err;
+    ASSERT_EQ(won.dgroup.size(), 0x10000u);
+    // $750 - $350 for the car - $350 for the engine - $20 for the paint +
+    // the $10 won
+    EXPECT_EQ(dword(won.dgroup, MONEY), 40);
+    ASSERT_EQ(word(won.dgroup, GARAGE_CAR), car);
+    // the Pony V8 in the car, the stock engine the only spare, the car fit
+    // to drive, in the next colour
+    const uint16_t engine = uint16_t(word(won.dgroup, uint16_t(car + CAR_ENGINE)));
+    ASSERT_NE(engine, 0);
+    EXPECT_EQ(word(won.dgroup, uint16_t(engine + PART_CATALOGUE_NO)), PONY_V8);
+    const uint16_t spare = uint16_t(word(won.dgroup, SPARE_PARTS));
+    ASSERT_NE(spare, 0) << "the stock engine is not among the spares";
+    EXPECT_EQ(word(won.dgroup, uint16_t(spare + PART_CATALOGUE_NO)), STOCK_ENGINE);
+    EXPECT_EQ(word(won.dgroup, uint16_t(spare + PART_LINK)), 0) << "the only spare";
+    EXPECT_TRUE(runnable(won.dgroup, car));
+    EXPECT_EQ(won.dgroup[uint16_t(car + CAR_COLOUR)], (colour_bought + 1) % PAINT_COLOURS);
+    // one race for a stake, a drag race, won against Dusty Malone
+    EXPECT_EQ(word(won.dgroup, STAKE_RACES), 1);
+    EXPECT_EQ(word(won.dgroup, DRAG_WINS), 1);
+    EXPECT_EQ(word(won.dgroup, ROAD_WINS), 0);
+    EXPECT_EQ(won.dgroup[uint16_t(DUSTY + OPP_RACES)], 1);
+    EXPECT_EQ(won.dgroup[uint16_t(DUSTY + OPP_WINS)], 0);
+
+    const test::tqport_run first =
+        test::run_tqport({"TQ_VIRTUAL_CLOCK=600", "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000", first_script}, {"auto"},
+                         folder.path);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     // Quit ended the run long before the clock would have
-    EXPECT_LT(first.snapshots.size(), 150u);
+    EXPECT_LT(first.snapshots.size(), 300u);
     ASSERT_EQ(first.dgroup.size(), 0x10000u);
-    // $750 - $350 for the car - $350 for the engine - the $10 lost
+    // the pink slips lost: the car went with Lou, its record is free; the
+    // money as it was, the stock engine still a spare (not broke)
+    EXPECT_EQ(word(first.dgroup, GARAGE_CAR), 0) << "the car was not lost";
+    EXPECT_EQ(word(first.dgroup, CARS_USED), 0);
+    EXPECT_EQ(int16_t(word(first.dgroup, uint16_t(car + CAR_MODEL))), -1);
     EXPECT_EQ(dword(first.dgroup, MONEY), 40);
-    EXPECT_NE(word(first.dgroup, GARAGE_CAR), 0) << "the car was lost";
-    EXPECT_NE(word(first.dgroup, SPARE_PARTS), 0) << "the engine is not among the spares";
+    EXPECT_EQ(word(first.dgroup, SPARE_PARTS), spare);
+    EXPECT_EQ(word(first.dgroup, STAKE_RACES), 2);
+    EXPECT_EQ(word(first.dgroup, DRAG_WINS), 1);
+    EXPECT_EQ(first.dgroup[uint16_t(LOU + OPP_RACES)], 1);
+    EXPECT_EQ(first.dgroup[uint16_t(LOU + OPP_WINS)], 1);
+    EXPECT_EQ(first.dgroup[uint16_t(LOU + OPP_STATUS)], 1) << "met, and still in the game";
     ASSERT_TRUE(std::filesystem::exists(folder.file("DURIRO3.SAV")));
     expect_stops(first, FIRST_STOPS, std::size(FIRST_STOPS));
 
@@ -187,9 +359,14 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     ASSERT_EQ(second.dgroup.size(), 0x10000u);
     EXPECT_STREQ(reinterpret_cast<const char*>(&second.dgroup[PLAYER_NAME]), "ACE") << "the game was not loaded";
     EXPECT_EQ(dword(second.dgroup, MONEY), 40);
-    EXPECT_NE(word(second.dgroup, GARAGE_CAR), 0);
+    EXPECT_EQ(word(second.dgroup, GARAGE_CAR), 0);
+    const uint16_t spare_loaded = uint16_t(word(second.dgroup, SPARE_PARTS));
+    ASSERT_NE(spare_loaded, 0);
+    EXPECT_EQ(word(second.dgroup, uint16_t(spare_loaded + PART_CATALOGUE_NO)), STOCK_ENGINE);
+    EXPECT_EQ(word(second.dgroup, STAKE_RACES), 2);
+    EXPECT_EQ(word(second.dgroup, DRAG_WINS), 1);
     expect_stops(second, SECOND_STOPS, std::size(SECOND_STOPS));
-    expect_dgroup(second.dgroup, "summer_15_dgroup");
+    expect_dgroup(second.dgroup, "summer_22_dgroup");
 }
 
 }  // namespace
