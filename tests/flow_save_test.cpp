@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 #include "host/mem.h"
 #include "image_fixture.h"
 #include "modules/flow_save.h"
@@ -468,6 +473,106 @@ TEST_F(SaveScreens, TheSaveScreenPicksSlotsAndNames) {
     EXPECT_EQ(s.dialogs_shown, (std::vector<int16_t>{DLG_OVERWRITE, DLG_SAVE_FAILED}));
     EXPECT_EQ(s.selections.size(), 2u);
     EXPECT_EQ(read_all(slot_file(1)), old_file);
+}
+
+// A game as large as the pools allow: sixteen cars with their stock parts,
+// and spares until the part pool is full.
+void make_big_game_in_memory(const char* name) {
+    make_game_in_memory(name);
+    for (int16_t model = 0; car_new(int16_t(model % MODEL_COUNT), 400, 0) != 0; model++) {
+    }
+    while (spare_add(41, 60) != 0) {
+    }
+}
+
+#ifndef _WIN32
+// While it lives, no file of this process grows past `bytes`: a write
+// beyond is refused (EFBIG), as a full disk refuses it, and the signal a
+// file past its limit raises is ignored.
+struct file_size_limit {
+    rlimit old{};
+    void (*old_handler)(int) = SIG_DFL;
+    bool set = false;
+    explicit file_size_limit(rlim_t bytes) {
+        if (getrlimit(RLIMIT_FSIZE, &old) != 0) return;
+        old_handler = signal(SIGXFSZ, SIG_IGN);
+        const rlimit small = {bytes, old.rlim_max};
+        set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~file_size_limit() {
+        if (set) setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, old_handler);
+    }
+};
+#endif
+
+// The folder's files by name.
+std::vector<std::string> folder_names(const std::string& dir) {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// A save over the old game in slot 1 that fails at each step (a write, the
+// commit to the disk, the close, the rename, and a disk that really is
+// full): dialog 6 once, the list offered again, the old file byte for byte
+// and no temporary file; the next save, with the disk well, goes through.
+TEST_F(SaveScreens, ASaveThatFailsAtAnyStepSaysSoOnceAndKeepsTheOldSave) {
+    constexpr rlim_t DISK_ROOM = 1024;
+    make_game("First");
+    ASSERT_TRUE(save_game_file(1));
+    const std::vector<uint8_t> old_file = read_all(slot_file(1));
+    ASSERT_LT(old_file.size(), DISK_ROOM);
+    // the game to save does not fit in the room the full disk has
+    make_big_game_in_memory("Second");
+    ASSERT_EQ(dg_rw(CARS_USED), CAR_RECORDS);
+    ASSERT_EQ(dg_rw(PARTS_USED), PART_RECORDS);
+    ASSERT_TRUE(save_game_file(2));
+    ASSERT_GT(read_all(slot_file(2)).size(), 2 * DISK_ROOM);
+    std::filesystem::remove(slot_file(2));
+
+    static const char* failing;
+    const char* const steps[] = {"write", "commit", "close", "rename", "full disk"};
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        screen_script s;
+        wire_screens(s);
+        s.typed = "Second";
+        s.list_results = {1};  // then cancelled
+        failing = step;
+        if (strcmp(step, "full disk") == 0) {
+#ifdef _WIN32
+            continue;
+#else
+            file_size_limit full(DISK_ROOM);
+            ASSERT_TRUE(full.set);
+            save_game_screen();
+#endif
+        } else {
+            dos_set_fault([](const char* o) { return strcmp(o, failing) == 0; });
+            save_game_screen();
+            dos_set_fault(nullptr);
+        }
+        EXPECT_EQ(s.dialogs_shown, (std::vector<int16_t>{DLG_OVERWRITE, DLG_SAVE_FAILED}));
+        EXPECT_EQ(s.selections, (std::vector<int16_t>{2, 1}));
+        EXPECT_EQ(read_all(slot_file(1)), old_file);
+        EXPECT_EQ(folder_names(dir.path), std::vector<std::string>{"DURIRO1.SAV"});
+        // the slot list was read again from the folder: slot 1 the old game's
+        EXPECT_EQ(dg_string(uint16_t(SAVE_TEXTS + dg_rw(uint16_t(SLOT_TEXT + 2)))), "First");
+    }
+
+    screen_script s;
+    wire_screens(s);
+    s.typed = "Second";
+    s.list_results = {1};
+    save_game_screen();
+    EXPECT_EQ(s.dialogs_shown, std::vector<int16_t>{DLG_OVERWRITE});
+    scramble_state();
+    ASSERT_EQ(load_game_file(1), 0);
+    EXPECT_EQ(dg_string(PLAYER_NAME), "Second");
+    EXPECT_EQ(dg_rw(CARS_USED), CAR_RECORDS);
+    EXPECT_EQ(dg_rw(PARTS_USED), PART_RECORDS);
 }
 
 // --- damaged files ------------------------------------------------------------------------
