@@ -208,34 +208,56 @@ TEST_F(SavedGames, SlotNamesFollowTheTemplate) {
     EXPECT_EQ(dg_string(SAVE_PATH), "CZZZZZZZ4ZZZZ");
 }
 
+// A game of slot n's own: its name, money, spares, course and calendar.
+void make_slot_game(int n) {
+    const std::string name = "Slot " + std::to_string(n) + " game";
+    make_game_in_memory(name.c_str());
+    money_set(1000 * n + 7);
+    for (int k = 0; k < n % 4; k++) spare_add(int16_t(22 + k), int16_t(10 * n + k));
+    dg_ww(COURSE_VARIANT, uint16_t(n % COURSE_VARIANTS));
+    dg_wdw(GAME_START_TICKS, 470000u - uint32_t(n));
+}
+
+// In each of the fifteen slots, with the fourteen others in the folder.
 TEST_F(SavedGames, AGameComesBackWhole) {
-    make_game();
-    ASSERT_TRUE(test::chains_intact());
-    const std::vector<uint8_t> before = game_view();
-    const uint16_t parts = dg_rw(PARTS_USED);
-    ASSERT_TRUE(save_game_file(3));
-    EXPECT_EQ(dg_rdw(TICKS_PLAYED), 30000u);
-    EXPECT_FALSE(std::filesystem::exists(slot_file(3) + ".new"));
+    std::vector<uint8_t> views[SAVE_SLOTS + 1];
+    uint16_t parts[SAVE_SLOTS + 1] = {};
+    for (int n = 1; n <= SAVE_SLOTS; n++) {
+        SCOPED_TRACE(n);
+        make_slot_game(n);
+        ASSERT_TRUE(test::chains_intact());
+        views[n] = game_view();
+        parts[n] = dg_rw(PARTS_USED);
+        ASSERT_TRUE(save_game_file(int16_t(n)));
+        EXPECT_EQ(dg_rdw(TICKS_PLAYED), 30000u + uint32_t(n));
+        EXPECT_FALSE(std::filesystem::exists(slot_file(n) + ".new"));
+    }
+    for (int n = 1; n <= SAVE_SLOTS; n++) {
+        SCOPED_TRACE(n);
+        scramble_state();
+        ASSERT_EQ(load_game_file(int16_t(n)), 0);
+        EXPECT_TRUE(test::chains_intact());
+        EXPECT_EQ(game_view(), views[n]);
+        EXPECT_EQ(dg_rw(CARS_USED), 4);
+        EXPECT_EQ(dg_rw(PARTS_USED), parts[n]);
+        EXPECT_EQ(money_get(), 1000 * n + 7);
+        // the empty carburettor slot stays empty
+        EXPECT_EQ(dg_rw(uint16_t(dg_rw(GARAGE_CAR) + CAR_CARB2)), 0);
 
-    scramble_state();
-    ASSERT_EQ(load_game_file(3), 0);
-    EXPECT_TRUE(test::chains_intact());
-    EXPECT_EQ(game_view(), before);
-    EXPECT_EQ(dg_rw(CARS_USED), 4);
-    EXPECT_EQ(dg_rw(PARTS_USED), parts);
-    // the empty carburettor slot stays empty
-    EXPECT_EQ(dg_rw(uint16_t(dg_rw(GARAGE_CAR) + CAR_CARB2)), 0);
-
-    // saved again from where the load put the records, the file and the
-    // records loaded from it are the same byte for byte
-    const std::vector<uint8_t> loaded = records_region();
-    ASSERT_TRUE(save_game_file(4));
-    const std::vector<uint8_t> second = read_all(slot_file(4));
-    scramble_state();
-    ASSERT_EQ(load_game_file(4), 0);
-    EXPECT_EQ(records_region(), loaded);
-    ASSERT_TRUE(save_game_file(5));
-    EXPECT_EQ(read_all(slot_file(5)), second);
+        // saved again from where the load put the records, the file and the
+        // records loaded from it are the same byte for byte
+        const std::vector<uint8_t> loaded = records_region();
+        ASSERT_TRUE(save_game_file(int16_t(n)));
+        const std::vector<uint8_t> second = read_all(slot_file(n));
+        scramble_state();
+        ASSERT_EQ(load_game_file(int16_t(n)), 0);
+        EXPECT_EQ(records_region(), loaded);
+        EXPECT_EQ(game_view(), views[n]);
+        ASSERT_TRUE(save_game_file(int16_t(n)));
+        EXPECT_EQ(read_all(slot_file(n)), second);
+    }
+    // no two slots hold the same game
+    for (int n = 2; n <= SAVE_SLOTS; n++) EXPECT_NE(views[n], views[n - 1]) << n;
 }
 
 TEST_F(SavedGames, TheCalendarResumesWhereItWasSaved) {
