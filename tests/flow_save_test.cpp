@@ -25,6 +25,9 @@
 #include "modules/garage_data.h"
 #include "modules/race_bob.h"
 #include "modules/race_track.h"
+#include "modules/ui_menu.h"
+#include "platform/gfx.h"
+#include "platform/screen.h"
 #include "gfx_support.h"
 #include "host/host.h"
 #include "pic_support.h"
@@ -595,6 +598,91 @@ TEST_F(SaveScreens, ASaveThatFailsAtAnyStepSaysSoOnceAndKeepsTheOldSave) {
     EXPECT_EQ(dg_string(PLAYER_NAME), "Second");
     EXPECT_EQ(dg_rw(CARS_USED), CAR_RECORDS);
     EXPECT_EQ(dg_rw(PARTS_USED), PART_RECORDS);
+}
+
+// The emulated clock run on for a moment: a click's release comes.
+void settle() {
+    const uint64_t end = host_now_ns() + 300 * 1000000ull;
+    while (host_now_ns() < end) host_pump();
+}
+
+// The player's clicks, from now on the emulated clock.
+void clicks_from_now(std::initializer_list<std::pair<double, const char*>> items) {
+    static std::string s;
+    s.clear();
+    const double now = double(host_now_ns() - host_time().clock_start_ns) / 1e9;
+    for (auto [dt, action] : items) {
+        char b[64];
+        snprintf(b, sizeof b, "%s%.3f:%s", s.empty() ? "" : ",", now + dt, action);
+        s += b;
+    }
+    host_set_script(s.c_str());
+}
+
+// Saving under a name another slot shows: the selection frame the list left
+// round the chosen row goes, on both pages, as the game goes to the other
+// slot; under a name of its own the game stays in the chosen slot, framed.
+// The slot list itself is run by the player's clicks.
+TEST_F(SaveScreens, ANameAnotherSlotShowsTakesTheFrameOffTheChosenRow) {
+    // the list framed, as a list dialog under a plain root is
+    dg_ww(uint16_t(ui_record(ui_root(DLG_SAVE_LIST)) + R_KIND), UK_ROOT);
+    screen_script s;
+    make_game("Alpha");
+    ASSERT_TRUE(save_game_file(5));
+    const struct {
+        const char* name;
+        int saved_in;
+        bool framed;
+    } cases[] = {{"Alpha", 5, false}, {"Zulu", 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s = {};
+        save_ui_defaults();
+        script = &s;
+        save_ui.ui_dialog = [](int16_t d) -> int16_t {
+            script->dialogs_shown.push_back(d);
+            return -1;  // save over the old game
+        };
+        make_game(c.name);
+        // the first slot is offered; row 3 (the third slot), then the save button
+        clicks_from_now({{1.0, "c100.64"}, {2.0, "c270.110"}});
+        save_game_screen();
+        settle();
+        host_set_script(nullptr);
+        ASSERT_EQ(list_selected(), 3);
+        EXPECT_EQ(s.dialogs_shown, c.saved_in == 5 ? std::vector<int16_t>{DLG_OVERWRITE} : std::vector<int16_t>{});
+        ASSERT_TRUE(std::filesystem::exists(slot_file(c.saved_in)));
+        ASSERT_EQ(load_game_file(int16_t(c.saved_in)), 0);
+        EXPECT_EQ(dg_string(PLAYER_NAME), c.name);
+
+        // the outline round row 3's strip (24, 60)..(200, 68), in the rows' colours
+        const uint16_t first = dg_rw(UI_FIRST_ROW), rec = uint16_t(first + UI_RECORD_BYTES * 2);
+        const uint16_t scheme = ui_scheme_at(ui_field(first, R_SCHEME));
+        const int line = dg_rb(uint16_t(scheme + COL_LINE)), bg = dg_rb(uint16_t(scheme + COL_TEXT_BG));
+        ASSERT_NE(line, bg);
+        const int x0 = ui_field(rec, R_X0) - 1, x1 = ui_field(rec, R_X1), y0 = ui_field(rec, R_Y0) - 1, y1 = y0 + 9;
+        for (uint32_t header : {view_page(), draw_page()}) {
+            const uint16_t base = far_rw(far_add(header, BM_DATA));
+            int lit = 0, erased = 0, outline = 0;
+            for (int x = x0; x <= x1; x++)
+                for (int y : {y0, y1}) {
+                    outline++;
+                    lit += test::video_pixel(base, x, y) == line;
+                    erased += test::video_pixel(base, x, y) == bg;
+                }
+            for (int y = y0; y <= y1; y++)
+                for (int x : {x0, x1}) {
+                    outline++;
+                    lit += test::video_pixel(base, x, y) == line;
+                    erased += test::video_pixel(base, x, y) == bg;
+                }
+            if (c.framed) {
+                EXPECT_EQ(lit, outline);
+            } else {
+                EXPECT_EQ(erased, outline);
+            }
+        }
+    }
 }
 
 // --- damaged files ------------------------------------------------------------------------
