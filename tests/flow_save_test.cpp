@@ -836,7 +836,7 @@ TEST_F(DamagedSaves, SeededMutantsLoadOrAreRefused) {
     const std::vector<uint8_t> real = read_all(slot_file(1));
     std::mt19937 rng(20260115);
     int loaded = 0, refused = 0;
-    for (int i = 0; i < 2000; i++) {
+    for (int i = 0; i < 5000; i++) {
         std::vector<uint8_t> f = real;
         const int kind = int(rng() % 4);
         const int changes = 1 + int(rng() % 6);
