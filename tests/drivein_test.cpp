@@ -12,8 +12,12 @@
 #include "gfx_support.h"
 #include "golden.h"
 #include "test_support.h"
+#include "host/host.h"
 #include "host/mem.h"
 #include "modules/flow_clock.h"
+#include "modules/flow_util.h"
+#include "modules/flow_main.h"
+#include "modules/flow_end.h"
 #include "modules/garage_data.h"
 #include "modules/garage_draw.h"
 #include "modules/garage_main.h"
@@ -586,6 +590,117 @@ TEST_F(DriveIn, GoldenDanceFrame) {
     dancing_girl();
     ASSERT_EQ(frame.size(), size_t(320 * 200));
     EXPECT_GOLDEN("drivein_dance", frame.data(), 320, 200);
+}
+
+// --- from the king's defeat to the next game ------------------------------------------------
+
+std::vector<std::string> end_events;
+
+// The player drives to the drive-in from the garage and beats the king in
+// the road race for the cars; the ending plays, the garage sees the game
+// over, and the main loop's end of a game enters the player in a full hall
+// of fame by the game hours played (the slowest is dropped), then shows the
+// game-over menu, which parks the pictures the ending released again.
+TEST_F(DriveIn, BeatingTheKingEndsTheGameInTheHallOfFameThenTheMenu) {
+    // the hall of fame is written: to a folder of the test's own
+    test::temp_dir dir;
+    host_set_game_dir(dir.path.c_str());
+    // the start parked the garage in video memory, which the test start
+    // cleared: forgotten, it is read from its archive again
+    pic_free(GARAGE_PIC);
+
+    install_recorders();
+    no_dance();
+    dg_ww(DRAG_WINS, 6);
+    dg_ww(ROAD_WINS, 6);
+    dg_ww(STAKE_RACES, 10);
+    dg_ww(GAME_END_FLAGS, 0);
+    dg_ww(KING_ROAD_OK, 1);
+    for (int n = 0; n < OPP_COUNT; n++) dg_wb(uint16_t(opp_record(n) + OPP_STATUS), OPP_NOT_MET);
+    dg_wb(uint16_t(opp_record(OPP_KING) + OPP_STATUS), OPP_MET);
+    R.won = true;
+    R.answers = {DI_MET, DI_CHALLENGE, DI_LEAVE};
+    drivein_ui.king_ending = ending_king;
+
+    end_events.clear();
+    flow_calls_defaults();
+    flow_ui.car_setup = [](uint16_t, uint16_t) {};
+    flow_ui.drive_to = [] { end_events.push_back("drive to " + std::to_string(dg_rsw(LOCATION))); };
+    end_ui_defaults();
+    ending_observer = [](int16_t k) {
+        if (k == ENDING_LAST) end_events.push_back("ending");
+    };
+    end_ui.msg_box = [](int16_t m) { end_events.push_back("message " + std::to_string(m)); };
+    static std::string hours;  // the score as the hall of fame has it
+    end_ui.text_input = [](int16_t, int16_t y, uint16_t buffer, int16_t) {
+        int row = -1;
+        for (int i = 0; i < HALL_MAX; i++)
+            if (dg_rsw(uint16_t(HALL_ROW_Y + 2 * i)) == y) row = i;
+        char name[16], score[8];
+        dg_text(buffer, name, sizeof name);
+        dg_text(uint16_t(HALL_ENTRIES + HALL_ENTRY * row + HALL_SCORE_FIELD), score, sizeof score);
+        hours = score;
+        end_events.push_back(std::string(name) + " in place " + std::to_string(row));
+    };
+    end_ui.ui_menu = [](int16_t dialog) -> int16_t {
+        end_events.push_back("menu " + std::to_string(dialog));
+        return -1;  // a new game
+    };
+
+    // a full hall: five players faster than the player's 500-odd hours
+    const int before[HALL_MAX] = {100, 200, 300, 400, 480, 900, 1200, 1500, 1800, 2100};
+    for (int i = 0; i < HALL_MAX; i++) {
+        const uint16_t e = uint16_t(HALL_ENTRIES + HALL_ENTRY * i);
+        mem_fill(DGROUP_SEG, e, 0, HALL_ENTRY);
+        const std::string name = "Racer " + std::to_string(i), score = std::to_string(before[i]);
+        mem_write(DGROUP_SEG, e, name.c_str(), name.size());
+        mem_write(DGROUP_SEG, uint16_t(e + HALL_SCORE_FIELD), score.c_str(), score.size());
+    }
+    dg_ww(HALL_COUNT, HALL_MAX);
+    mem_fill(DGROUP_SEG, PLAYER_NAME, 0, PLAYER_NAME_BYTES);
+    mem_write(DGROUP_SEG, PLAYER_NAME, "Rusty Dee", 9);
+    dg_wdw(GAME_START_TICKS, 0);
+    dg_wdw(TIME_OFFSET, 0);
+    dg_wdw(CLOCK_TICKS, 20 * 6552 + 3 * 546);  // day 20, 3 o'clock: 495 hours
+
+    const flow_step trip = garage_dispatch(GC_DRIVE_IN);
+    EXPECT_EQ(dg_rw(GAME_END_FLAGS), END_KING);
+    EXPECT_EQ(dg_rw(PICTURES_UNPARKED), 1);
+    ASSERT_EQ(trip.next, NEXT_GARAGE);
+    const int16_t code = garage_screen(trip.value);
+    ASSERT_EQ(code, GC_GAME_OVER);
+    ASSERT_EQ(garage_dispatch(code).next, NEXT_GAME_OVER);
+    EXPECT_EQ(game_over(), -1);
+
+    EXPECT_EQ(end_events, (std::vector<std::string>{"drive to 2", "ending", "message " + std::to_string(MSG_KING_BEATEN),
+                                                    "Rusty Dee in place 5", "menu 41"}));
+    // the hours of the trip: the drive there, the race and the ending
+    EXPECT_GE(std::stoi(hours), 496);
+    EXPECT_LT(std::stoi(hours), 520);
+    std::vector<std::string> want;
+    for (int i = 0; i < 5; i++) want.push_back(std::to_string(before[i]));
+    want.push_back(hours);
+    for (int i = 5; i < HALL_MAX - 1; i++) want.push_back(std::to_string(before[i]));
+    auto hall = [] {
+        std::vector<std::string> v;
+        for (int i = 0; i < dg_rsw(HALL_COUNT); i++) {
+            char score[8];
+            dg_text(uint16_t(HALL_ENTRIES + HALL_ENTRY * i + HALL_SCORE_FIELD), score, sizeof score);
+            v.push_back(score);
+        }
+        return v;
+    };
+    EXPECT_EQ(hall(), want);
+    // written to the file at once: read back, the same ten
+    mem_fill(DGROUP_SEG, HALL_ENTRIES, 0, HALL_BYTES);
+    hall_load();
+    EXPECT_EQ(hall(), want);
+    EXPECT_EQ(dg_rw(GAME_END_FLAGS), 0);
+    EXPECT_EQ(dg_rw(PICTURES_UNPARKED), 0);
+
+    ending_observer = nullptr;
+    end_ui_defaults();
+    flow_calls_defaults();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "host/host.h"
 #include "host/mem.h"
 #include "modules/flow_end.h"
+#include "modules/flow_main.h"
+#include "modules/flow_util.h"
 #include "modules/ui_menu.h"
 #include "modules/flow_save.h"
 #include "modules/race_bob.h"
@@ -179,6 +181,92 @@ TEST_F(EndScreens, TheGameOverMenu) {
     EXPECT_EQ(game_over_menu(), GAME_OVER_QUIT);
     ASSERT_FALSE(captured.empty());
     EXPECT_GOLDEN("game_over_menu", captured.data(), 320, 200);
+}
+
+// --- the end of a game, as the main loop reaches it ---------------------------------------
+
+struct end_log {
+    std::vector<std::string> events;
+    uint32_t menu_at = 0;  // the tick count when the menu came
+} L;
+
+// The hall of fame and the menu behind the main loop's call places: the
+// player's name confirmed as it stands, the menu answered with "new game".
+void log_end_calls() {
+    L = {};
+    flow_calls_defaults();
+    end_ui.text_input = [](int16_t, int16_t y, uint16_t, int16_t) {
+        int row = -1;
+        for (int i = 0; i < HALL_MAX; i++)
+            if (dg_rsw(uint16_t(HALL_ROW_Y + 2 * i)) == y) row = i;
+        L.events.push_back("name in place " + std::to_string(row));
+    };
+    end_ui.ui_menu = [](int16_t dialog) -> int16_t {
+        L.events.push_back("menu " + std::to_string(dialog));
+        L.menu_at = dg_rdw(TICK_COUNT);
+        return -1;
+    };
+}
+
+std::vector<std::string> numbered(std::initializer_list<int> v) {
+    std::vector<std::string> out;
+    for (int n : v) out.push_back(std::to_string(n));
+    return out;
+}
+
+TEST_F(EndScreens, AGameEndsInTheHallOfFameThenTheGameOverMenu) {
+    const struct {
+        const char* what;
+        uint16_t flags;
+        std::vector<std::string> before;
+        int place;  // -1: not entered
+        std::vector<std::string> after;
+    } cases[] = {
+        {"the king beaten", END_KING, numbered({98, 410, 2150}), 2, numbered({98, 410, 495, 2150})},
+        {"the king beaten as fast as another", END_KING, numbered({98, 495, 2150}), 2,
+         numbered({98, 495, 495, 2150})},
+        {"the king beaten, then jailed", END_KING | END_JAIL, numbered({600}), 0, numbered({495, 600})},
+        {"the king beaten into a full hall: the slowest is dropped", END_KING,
+         numbered({100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}), 4,
+         numbered({100, 200, 300, 400, 495, 500, 600, 700, 800, 900})},
+        {"the king beaten, a full hall of faster players", END_KING,
+         numbered({10, 20, 30, 40, 50, 60, 70, 80, 90, 495}), -1,
+         numbered({10, 20, 30, 40, 50, 60, 70, 80, 90, 495})},
+        {"jailed", END_JAIL, numbered({98, 410, 2150}), -1, numbered({98, 410, 2150})},
+        {"broke", END_BROKE, numbered({98, 410, 2150}), -1, numbered({98, 410, 2150})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : std::filesystem::directory_iterator(dir.path)) std::filesystem::remove(e.path());
+        for (size_t i = 0; i < c.before.size(); i++)
+            put_entry(int(i), ("Racer " + std::to_string(i)).c_str(), c.before[i].c_str());
+        dg_ww(HALL_COUNT, uint16_t(c.before.size()));
+        set_player("Rusty Dee");
+        dg_wdw(GAME_START_TICKS, 0);
+        dg_wdw(TIME_OFFSET, 0);
+        dg_wdw(CLOCK_TICKS, 20 * 6552 + 3 * 546);  // day 20, 3 o'clock: 495 hours
+        dg_ww(GAME_END_FLAGS, c.flags);
+        log_end_calls();
+        const uint32_t start = dg_rdw(TICK_COUNT);
+
+        EXPECT_EQ(game_over(), -1);
+        EXPECT_EQ(dg_rw(GAME_END_FLAGS), 0);
+        EXPECT_EQ(scores(), c.after);
+        if (c.place >= 0) {
+            EXPECT_EQ(L.events, (std::vector<std::string>{"name in place " + std::to_string(c.place), "menu 41"}));
+            EXPECT_EQ(text_at(uint16_t(HALL_ENTRIES + HALL_ENTRY * c.place)), "Rusty Dee");
+            // the file holds the new hall
+            mem_fill(DGROUP_SEG, HALL_ENTRIES, 0, HALL_BYTES);
+            hall_load();
+            EXPECT_EQ(scores(), c.after);
+        } else {
+            // the hall shown for its 700 ticks, unchanged and not written
+            EXPECT_EQ(L.events, std::vector<std::string>{"menu 41"});
+            EXPECT_GE(L.menu_at - start, uint32_t(HALL_WAIT_TICKS));
+            EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+        }
+    }
+    flow_calls_defaults();
 }
 
 }  // namespace

@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 #include "host/mem.h"
 #include "image_fixture.h"
 #include "modules/flow_save.h"
@@ -20,6 +25,9 @@
 #include "modules/garage_data.h"
 #include "modules/race_bob.h"
 #include "modules/race_track.h"
+#include "modules/ui_menu.h"
+#include "platform/gfx.h"
+#include "platform/screen.h"
 #include "gfx_support.h"
 #include "host/host.h"
 #include "pic_support.h"
@@ -203,34 +211,56 @@ TEST_F(SavedGames, SlotNamesFollowTheTemplate) {
     EXPECT_EQ(dg_string(SAVE_PATH), "CZZZZZZZ4ZZZZ");
 }
 
+// A game of slot n's own: its name, money, spares, course and calendar.
+void make_slot_game(int n) {
+    const std::string name = "Slot " + std::to_string(n) + " game";
+    make_game_in_memory(name.c_str());
+    money_set(1000 * n + 7);
+    for (int k = 0; k < n % 4; k++) spare_add(int16_t(22 + k), int16_t(10 * n + k));
+    dg_ww(COURSE_VARIANT, uint16_t(n % COURSE_VARIANTS));
+    dg_wdw(GAME_START_TICKS, 470000u - uint32_t(n));
+}
+
+// In each of the fifteen slots, with the fourteen others in the folder.
 TEST_F(SavedGames, AGameComesBackWhole) {
-    make_game();
-    ASSERT_TRUE(test::chains_intact());
-    const std::vector<uint8_t> before = game_view();
-    const uint16_t parts = dg_rw(PARTS_USED);
-    ASSERT_TRUE(save_game_file(3));
-    EXPECT_EQ(dg_rdw(TICKS_PLAYED), 30000u);
-    EXPECT_FALSE(std::filesystem::exists(slot_file(3) + ".new"));
+    std::vector<uint8_t> views[SAVE_SLOTS + 1];
+    uint16_t parts[SAVE_SLOTS + 1] = {};
+    for (int n = 1; n <= SAVE_SLOTS; n++) {
+        SCOPED_TRACE(n);
+        make_slot_game(n);
+        ASSERT_TRUE(test::chains_intact());
+        views[n] = game_view();
+        parts[n] = dg_rw(PARTS_USED);
+        ASSERT_TRUE(save_game_file(int16_t(n)));
+        EXPECT_EQ(dg_rdw(TICKS_PLAYED), 30000u + uint32_t(n));
+        EXPECT_FALSE(std::filesystem::exists(slot_file(n) + ".new"));
+    }
+    for (int n = 1; n <= SAVE_SLOTS; n++) {
+        SCOPED_TRACE(n);
+        scramble_state();
+        ASSERT_EQ(load_game_file(int16_t(n)), 0);
+        EXPECT_TRUE(test::chains_intact());
+        EXPECT_EQ(game_view(), views[n]);
+        EXPECT_EQ(dg_rw(CARS_USED), 4);
+        EXPECT_EQ(dg_rw(PARTS_USED), parts[n]);
+        EXPECT_EQ(money_get(), 1000 * n + 7);
+        // the empty carburettor slot stays empty
+        EXPECT_EQ(dg_rw(uint16_t(dg_rw(GARAGE_CAR) + CAR_CARB2)), 0);
 
-    scramble_state();
-    ASSERT_EQ(load_game_file(3), 0);
-    EXPECT_TRUE(test::chains_intact());
-    EXPECT_EQ(game_view(), before);
-    EXPECT_EQ(dg_rw(CARS_USED), 4);
-    EXPECT_EQ(dg_rw(PARTS_USED), parts);
-    // the empty carburettor slot stays empty
-    EXPECT_EQ(dg_rw(uint16_t(dg_rw(GARAGE_CAR) + CAR_CARB2)), 0);
-
-    // saved again from where the load put the records, the file and the
-    // records loaded from it are the same byte for byte
-    const std::vector<uint8_t> loaded = records_region();
-    ASSERT_TRUE(save_game_file(4));
-    const std::vector<uint8_t> second = read_all(slot_file(4));
-    scramble_state();
-    ASSERT_EQ(load_game_file(4), 0);
-    EXPECT_EQ(records_region(), loaded);
-    ASSERT_TRUE(save_game_file(5));
-    EXPECT_EQ(read_all(slot_file(5)), second);
+        // saved again from where the load put the records, the file and the
+        // records loaded from it are the same byte for byte
+        const std::vector<uint8_t> loaded = records_region();
+        ASSERT_TRUE(save_game_file(int16_t(n)));
+        const std::vector<uint8_t> second = read_all(slot_file(n));
+        scramble_state();
+        ASSERT_EQ(load_game_file(int16_t(n)), 0);
+        EXPECT_EQ(records_region(), loaded);
+        EXPECT_EQ(game_view(), views[n]);
+        ASSERT_TRUE(save_game_file(int16_t(n)));
+        EXPECT_EQ(read_all(slot_file(n)), second);
+    }
+    // no two slots hold the same game
+    for (int n = 2; n <= SAVE_SLOTS; n++) EXPECT_NE(views[n], views[n - 1]) << n;
 }
 
 TEST_F(SavedGames, TheCalendarResumesWhereItWasSaved) {
@@ -470,6 +500,191 @@ TEST_F(SaveScreens, TheSaveScreenPicksSlotsAndNames) {
     EXPECT_EQ(read_all(slot_file(1)), old_file);
 }
 
+// A game as large as the pools allow: sixteen cars with their stock parts,
+// and spares until the part pool is full.
+void make_big_game_in_memory(const char* name) {
+    make_game_in_memory(name);
+    for (int16_t model = 0; car_new(int16_t(model % MODEL_COUNT), 400, 0) != 0; model++) {
+    }
+    while (spare_add(41, 60) != 0) {
+    }
+}
+
+#ifndef _WIN32
+// While it lives, no file of this process grows past `bytes`: a write
+// beyond is refused (EFBIG), as a full disk refuses it, and the signal a
+// file past its limit raises is ignored.
+struct file_size_limit {
+    rlimit old{};
+    void (*old_handler)(int) = SIG_DFL;
+    bool set = false;
+    explicit file_size_limit(rlim_t bytes) {
+        if (getrlimit(RLIMIT_FSIZE, &old) != 0) return;
+        old_handler = signal(SIGXFSZ, SIG_IGN);
+        const rlimit small = {bytes, old.rlim_max};
+        set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~file_size_limit() {
+        if (set) setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, old_handler);
+    }
+};
+#endif
+
+// The folder's files by name.
+std::vector<std::string> folder_names(const std::string& dir) {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// A save over the old game in slot 1 that fails at each step (a write, the
+// commit to the disk, the close, the rename, and a disk that really is
+// full): dialog 6 once, the list offered again, the old file byte for byte
+// and no temporary file; the next save, with the disk well, goes through.
+TEST_F(SaveScreens, ASaveThatFailsAtAnyStepSaysSoOnceAndKeepsTheOldSave) {
+    constexpr rlim_t DISK_ROOM = 1024;
+    make_game("First");
+    ASSERT_TRUE(save_game_file(1));
+    const std::vector<uint8_t> old_file = read_all(slot_file(1));
+    ASSERT_LT(old_file.size(), DISK_ROOM);
+    // the game to save does not fit in the room the full disk has
+    make_big_game_in_memory("Second");
+    ASSERT_EQ(dg_rw(CARS_USED), CAR_RECORDS);
+    ASSERT_EQ(dg_rw(PARTS_USED), PART_RECORDS);
+    ASSERT_TRUE(save_game_file(2));
+    ASSERT_GT(read_all(slot_file(2)).size(), 2 * DISK_ROOM);
+    std::filesystem::remove(slot_file(2));
+
+    static const char* failing;
+    const char* const steps[] = {"write", "commit", "close", "rename", "full disk"};
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        screen_script s;
+        wire_screens(s);
+        s.typed = "Second";
+        s.list_results = {1};  // then cancelled
+        failing = step;
+        if (strcmp(step, "full disk") == 0) {
+#ifdef _WIN32
+            continue;
+#else
+            file_size_limit full(DISK_ROOM);
+            ASSERT_TRUE(full.set);
+            save_game_screen();
+#endif
+        } else {
+            dos_set_fault([](const char* o) { return strcmp(o, failing) == 0; });
+            save_game_screen();
+            dos_set_fault(nullptr);
+        }
+        EXPECT_EQ(s.dialogs_shown, (std::vector<int16_t>{DLG_OVERWRITE, DLG_SAVE_FAILED}));
+        EXPECT_EQ(s.selections, (std::vector<int16_t>{2, 1}));
+        EXPECT_EQ(read_all(slot_file(1)), old_file);
+        EXPECT_EQ(folder_names(dir.path), std::vector<std::string>{"DURIRO1.SAV"});
+        // the slot list was read again from the folder: slot 1 the old game's
+        EXPECT_EQ(dg_string(uint16_t(SAVE_TEXTS + dg_rw(uint16_t(SLOT_TEXT + 2)))), "First");
+    }
+
+    screen_script s;
+    wire_screens(s);
+    s.typed = "Second";
+    s.list_results = {1};
+    save_game_screen();
+    EXPECT_EQ(s.dialogs_shown, std::vector<int16_t>{DLG_OVERWRITE});
+    scramble_state();
+    ASSERT_EQ(load_game_file(1), 0);
+    EXPECT_EQ(dg_string(PLAYER_NAME), "Second");
+    EXPECT_EQ(dg_rw(CARS_USED), CAR_RECORDS);
+    EXPECT_EQ(dg_rw(PARTS_USED), PART_RECORDS);
+}
+
+// The emulated clock run on for a moment: a click's release comes.
+void settle() {
+    const uint64_t end = host_now_ns() + 300 * 1000000ull;
+    while (host_now_ns() < end) host_pump();
+}
+
+// The player's clicks, from now on the emulated clock.
+void clicks_from_now(std::initializer_list<std::pair<double, const char*>> items) {
+    static std::string s;
+    s.clear();
+    const double now = double(host_now_ns() - host_time().clock_start_ns) / 1e9;
+    for (auto [dt, action] : items) {
+        char b[64];
+        snprintf(b, sizeof b, "%s%.3f:%s", s.empty() ? "" : ",", now + dt, action);
+        s += b;
+    }
+    host_set_script(s.c_str());
+}
+
+// Saving under a name another slot shows: the selection frame the list left
+// round the chosen row goes, on both pages, as the game goes to the other
+// slot; under a name of its own the game stays in the chosen slot, framed.
+// The slot list itself is run by the player's clicks.
+TEST_F(SaveScreens, ANameAnotherSlotShowsTakesTheFrameOffTheChosenRow) {
+    // the list framed, as a list dialog under a plain root is
+    dg_ww(uint16_t(ui_record(ui_root(DLG_SAVE_LIST)) + R_KIND), UK_ROOT);
+    screen_script s;
+    make_game("Alpha");
+    ASSERT_TRUE(save_game_file(5));
+    const struct {
+        const char* name;
+        int saved_in;
+        bool framed;
+    } cases[] = {{"Alpha", 5, false}, {"Zulu", 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s = {};
+        save_ui_defaults();
+        script = &s;
+        save_ui.ui_dialog = [](int16_t d) -> int16_t {
+            script->dialogs_shown.push_back(d);
+            return -1;  // save over the old game
+        };
+        make_game(c.name);
+        // the first slot is offered; row 3 (the third slot), then the save button
+        clicks_from_now({{1.0, "c100.64"}, {2.0, "c270.110"}});
+        save_game_screen();
+        settle();
+        host_set_script(nullptr);
+        ASSERT_EQ(list_selected(), 3);
+        EXPECT_EQ(s.dialogs_shown, c.saved_in == 5 ? std::vector<int16_t>{DLG_OVERWRITE} : std::vector<int16_t>{});
+        ASSERT_TRUE(std::filesystem::exists(slot_file(c.saved_in)));
+        ASSERT_EQ(load_game_file(int16_t(c.saved_in)), 0);
+        EXPECT_EQ(dg_string(PLAYER_NAME), c.name);
+
+        // the outline round row 3's strip (24, 60)..(200, 68), in the rows' colours
+        const uint16_t first = dg_rw(UI_FIRST_ROW), rec = uint16_t(first + UI_RECORD_BYTES * 2);
+        const uint16_t scheme = ui_scheme_at(ui_field(first, R_SCHEME));
+        const int line = dg_rb(uint16_t(scheme + COL_LINE)), bg = dg_rb(uint16_t(scheme + COL_TEXT_BG));
+        ASSERT_NE(line, bg);
+        const int x0 = ui_field(rec, R_X0) - 1, x1 = ui_field(rec, R_X1), y0 = ui_field(rec, R_Y0) - 1, y1 = y0 + 9;
+        for (uint32_t header : {view_page(), draw_page()}) {
+            const uint16_t base = far_rw(far_add(header, BM_DATA));
+            int lit = 0, erased = 0, outline = 0;
+            for (int x = x0; x <= x1; x++)
+                for (int y : {y0, y1}) {
+                    outline++;
+                    lit += test::video_pixel(base, x, y) == line;
+                    erased += test::video_pixel(base, x, y) == bg;
+                }
+            for (int y = y0; y <= y1; y++)
+                for (int x : {x0, x1}) {
+                    outline++;
+                    lit += test::video_pixel(base, x, y) == line;
+                    erased += test::video_pixel(base, x, y) == bg;
+                }
+            if (c.framed) {
+                EXPECT_EQ(lit, outline);
+            } else {
+                EXPECT_EQ(erased, outline);
+            }
+        }
+    }
+}
+
 // --- damaged files ------------------------------------------------------------------------
 
 // A small real save, and the places of its fields: header, the garage car
@@ -621,7 +836,7 @@ TEST_F(DamagedSaves, SeededMutantsLoadOrAreRefused) {
     const std::vector<uint8_t> real = read_all(slot_file(1));
     std::mt19937 rng(20260115);
     int loaded = 0, refused = 0;
-    for (int i = 0; i < 2000; i++) {
+    for (int i = 0; i < 5000; i++) {
         std::vector<uint8_t> f = real;
         const int kind = int(rng() % 4);
         const int changes = 1 + int(rng() % 6);

@@ -175,20 +175,6 @@ void garage_warnings() {
     }
 }
 
-// The end of the season, the hall of fame and the game-over menu; the
-// menu's code, or GAME_OVER_LEAVE.
-int16_t game_over() {
-    uint16_t g = dg_rw(GAME_END_FLAGS);
-    if (g == END_SEASON) {
-        summer_over_screen();
-        g = dg_rw(GAME_END_FLAGS);
-    }
-    flow_ui.hall_of_fame(int16_t(g & END_KING));
-    cursor_ctl(1);
-    dg_ww(GAME_END_FLAGS, 0);
-    return flow_ui.game_over_menu();
-}
-
 }  // namespace
 
 void message_put_count(uint16_t msg, int16_t count) {
@@ -210,6 +196,18 @@ void message_put_count(uint16_t msg, int16_t count) {
     int n = snprintf(digits, sizeof digits, "%d", count);
     for (int i = 0; i < n; i++) dg_wb(uint16_t(at + i), uint8_t(digits[i]));
     dg_wb(uint16_t(at + n), ' ');
+}
+
+int16_t game_over() {
+    uint16_t g = dg_rw(GAME_END_FLAGS);
+    if (g == END_SEASON) {
+        summer_over_screen();
+        g = dg_rw(GAME_END_FLAGS);
+    }
+    flow_ui.hall_of_fame(int16_t(g & END_KING));
+    cursor_ctl(1);
+    dg_ww(GAME_END_FLAGS, 0);
+    return flow_ui.game_over_menu();
 }
 
 void game_main() {

@@ -98,6 +98,11 @@ struct flow_step {
 };
 // Runs the activity of a garage menu code and says where the loop goes.
 flow_step garage_dispatch(int16_t code);
+// The end of a game: the end of the season shown when the season ran out,
+// the hall of fame (the player entered when the king was beaten), the end
+// flags cleared and the game-over menu; the menu's code (GAME_OVER_LEAVE
+// quits, the others choose the next game).
+int16_t game_over();
 // The count of parts beyond the 130 written into the second line of a
 // message (over its first character of the COUNT_DIGITS set).
 void message_put_count(uint16_t msg, int16_t count);

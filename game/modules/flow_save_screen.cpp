@@ -5,12 +5,15 @@
 #include "host/mem.h"
 #include "modules/flow_save.h"
 #include "modules/garage_data.h"
+#include "modules/ui_menu.h"
 #include "platform/gfx.h"
 #include "platform/lib_text.h"
 #include "platform/screen.h"
 #include "platform/screen_pointer.h"
 
 namespace {
+
+constexpr int16_t ROW_FRAME_ROWS = 8;  // the rows' text strip, framed when selected
 
 uint16_t slot_line(int16_t n) {
     return uint16_t(SAVE_TEXTS + dg_rw(uint16_t(SLOT_TEXT + 2 * n)));
@@ -23,6 +26,33 @@ bool blank_text(uint16_t at) {
         if (c != ' ' && c != '_') return false;
     }
     return true;
+}
+
+// The selection frame the list left round the chosen entry's row, drawn
+// again in the rows' background colour on both pages: the game goes to
+// another slot. An 8-pixel frame at the row's place, as wide as the first
+// row, in the first row's colour scheme.
+void unframe_chosen_row(int16_t entry) {
+    // DIFFERS: only a list that draws frames (its root not a list root)
+    // has one to take off; in the others a frame in the background colour
+    // would be drawn where none was.
+    if (dg_rb(UI_ROOT_IS_LIST) != 0) return;
+    const uint16_t first = dg_rw(UI_FIRST_ROW);
+    const int16_t row = int16_t(entry - 1);
+    // the row the list framed: the entry's own, counted from the first row
+    if (first == 0 || row < 0 || row >= dg_rsw(UI_ROW_COUNT)) return;
+    const uint16_t rec = uint16_t(first + UI_RECORD_BYTES * row);
+    ui_load_scheme(ui_field(first, R_SCHEME));
+    // DIFFERS: the background colour goes into the line colour, which the
+    // frame is drawn in; the scheme's last byte (the frame style, which
+    // was said to take it) does not colour a one-line frame.
+    dg_wb(UI_COLOURS + COL_LINE, dg_rb(UI_COLOURS + COL_TEXT_BG));
+    const int16_t x0 = ui_field(rec, R_X0), y0 = ui_field(rec, R_Y0);
+    const int16_t w = int16_t(ui_field(first, R_X1) - ui_field(first, R_X0));
+    cursor_ctl(CURSOR_HIDE);
+    draw_box1(draw_page(), x0, y0, w, ROW_FRAME_ROWS);
+    draw_box1(view_page(), x0, y0, w, ROW_FRAME_ROWS);
+    cursor_ctl(CURSOR_SHOW_NOW);
 }
 
 }  // namespace
@@ -117,6 +147,7 @@ void save_game_screen() {
         // a name that another slot shows is saved over that slot
         for (int16_t j = 1; j <= SAVE_SLOTS; j++)
             if (fl_strcmp(SAVE_NAME_EDIT, slot_line(j)) == 0) {
+                unframe_chosen_row(slot);
                 slot = j;
                 break;
             }

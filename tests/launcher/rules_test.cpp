@@ -374,6 +374,19 @@ TEST_F(FolderCheck, CountsSavedGamesOneToFifteen) {
     EXPECT_EQ(folder::Inspect(partial).saved_games, 1);
 }
 
+// What a save or the hall of fame leaves when the game stops between
+// writing its temporary file and renaming it: not a saved game, whether
+// the slot's own file is there or not.
+TEST_F(FolderCheck, LeftoverTemporaryFilesAreNotSavedGames) {
+    const fs::path dir = Game("g", kStandard);
+    for (const char* n : {"DURIRO1.SAV", "DURIRO3.SAV.new", "DURIRO1.SAV.new", "duriro12.sav.new",
+                          "DURIRO15.SAV.NEW", "TQHALL.new"})
+        Make(fs::path("g") / n);
+    EXPECT_EQ(folder::Inspect(dir).saved_games, 1);
+    Make(fs::path("g") / "DURIRO3.SAV");
+    EXPECT_EQ(folder::Inspect(dir).saved_games, 2);
+}
+
 TEST_F(FolderCheck, DatadiskNeedsAllItsFiles) {
     const fs::path dir = Game("g", kStandard);
     Game("g/datadisk", {"DODE.EXE", "LIB1", "LIB2"});  // no HOT_DATA
