@@ -37,6 +37,11 @@ std::unique_ptr<wxFileConfig> ParseConfig(const wxString& file) {
         wxString(), wxString(), file, wxString(),
         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvAuto());
     config->DisableAutoSave();
+    // DIFFERS: values are taken as written, without the toolkit's expansion
+    // of environment variables: a folder named "/games/$tq" came back as
+    // "/games/" (or, for "$(x", with a warning and a mangled name), another
+    // folder; found by fuzzing the file's round trip.
+    config->SetExpandEnvVars(false);
     return config;
 }
 

@@ -210,6 +210,19 @@ TEST_F(SettingsFileTest, TextsTheFileCannotKeepAreNotStored) {
     EXPECT_EQ(again.ReadText("Game", "Program"), "/my games/tq port ");
 }
 
+TEST_F(SettingsFileTest, DollarSignsInTextsAreKeptAsWritten) {
+    // folders may be named with dollar signs; none is taken for a variable
+    setenv("TQ_SETTINGS_TEST_VAR", "/elsewhere", 1);
+    for (const char* text : {"/games/$TQ_SETTINGS_TEST_VAR", "/games/${TQ_SETTINGS_TEST_VAR}/tq",
+                             "/games/$(TQ_SETTINGS_TEST_VAR", "Ga?$$$$(", "$", "/games/\\$HOME"}) {
+        Settings s(File());
+        ASSERT_TRUE(s.WriteText("Game", "GameFolder", text)) << text;
+        Settings again(File());
+        EXPECT_EQ(again.ReadText("Game", "GameFolder"), text);
+    }
+    unsetenv("TQ_SETTINGS_TEST_VAR");
+}
+
 TEST_F(SettingsFileTest, UnwritablePlaceStillReadsDefaults) {
     // A file whose folder cannot be created: writes fail, nothing stops.
     WriteRaw("");
