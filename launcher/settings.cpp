@@ -37,7 +37,35 @@ std::unique_ptr<wxFileConfig> ParseConfig(const wxString& file) {
         wxString(), wxString(), file, wxString(),
         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS, wxConvAuto());
     config->DisableAutoSave();
+    // DIFFERS: values are taken as written, without the toolkit's expansion
+    // of environment variables: a folder named "/games/$tq" came back as
+    // "/games/" (or, for "$(x", with a warning and a mangled name), another
+    // folder; found by fuzzing the file's round trip.
+    config->SetExpandEnvVars(false);
     return config;
+}
+
+// The file's bytes without zero bytes and without the marks of keys no
+// write may change (a "!" starting a key's line, after blanks); true when
+// there was something to take out.
+bool Normalise(std::string& bytes) {
+    const size_t size = bytes.size();
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    bool changed = bytes.size() != size;
+    std::string out;
+    out.reserve(bytes.size());
+    bool line_start = true;  // only blanks since the line began
+    for (char c : bytes) {
+        if (line_start && c == '!') {
+            changed = true;
+            continue;
+        }
+        if (c == '\n' || c == '\r') line_start = true;
+        else if (c != ' ' && c != '\t') line_start = false;
+        out += c;
+    }
+    bytes.swap(out);
+    return changed;
 }
 
 std::unique_ptr<wxFileConfig> ReadConfig(const wxString& file) {
@@ -49,12 +77,16 @@ std::unique_ptr<wxFileConfig> ReadConfig(const wxString& file) {
     // only up to the zero, dropping its line break, so the next line (a
     // group's header) was merged into it and the keys written after it
     // landed in the wrong group; found by fuzzing the file's round trip.
+    // DIFFERS: nor is a key marked as unchangeable. The toolkit takes a key
+    // written "!GameFolder=..." for one no write may change, and ignores
+    // the launcher's writes to it while they seem to succeed; the file is
+    // read as if the mark were not there, and the next write drops it.
+    // Found by fuzzing the file's round trip too.
     namespace fs = std::filesystem;
     const fs::path path = paths::FromUtf8(Utf8(file));
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.find('\0') == std::string::npos) return ParseConfig(file);
-    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    if (!Normalise(bytes)) return ParseConfig(file);
     std::error_code ec;
     fs::path copy = fs::temp_directory_path(ec) /
                     ("tarmaq-settings-" + std::to_string(static_cast<unsigned long>(wxGetProcessId())) + ".ini");

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Fuzzes the parsers of the player's files and inputs with libFuzzer: the
 # program loader, the picture archives, the picture decoder, HOT_DATA, the
-# hall-of-fame file, the --keys / TQ_KEYS texts and the launcher's settings
-# file. Builds the targets with clang in build-fuzz (AddressSanitizer and
-# UndefinedBehaviorSanitizer), makes seed inputs from a fresh demo folder,
-# then runs each target for the given time, as many at once as there are
-# processors. CI (scripts/test.sh) runs it with 30 seconds a target.
+# hall-of-fame file, saved games, the --keys / TQ_KEYS texts and the
+# launcher's settings file (every fuzz/fuzz_<target>.cpp). Builds the
+# targets with clang in build-fuzz (AddressSanitizer and
+# UndefinedBehaviorSanitizer), makes seed inputs from a fresh demo folder
+# (the saved games made and saved by the game's own code), then runs each
+# target for the given time, as many at once as there are processors. CI
+# (scripts/test.sh) runs it with 30 seconds a target.
 #   scripts/fuzz.sh            30 seconds a target
 #   scripts/fuzz.sh 3600       an hour a target
 #   scripts/fuzz.sh 60 keys    one target

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/host_internal.h"
 #include "host/keymap.h"
 #include "test_support.h"
 
@@ -124,6 +125,60 @@ TEST_F(Window, BusyWaitDeliversKeysWhileItWaits) {
     EXPECT_GE(busy::vnow, start + 39999000);  // the whole wait, to within a microsecond
     ASSERT_EQ(got, std::vector<uint8_t>{0x38});
     EXPECT_LE(busy::delivered_at, busy::press_at + 1000000);
+}
+
+// A composed frame the same as the one on the screen is neither uploaded
+// nor presented again; a window that lost its picture is drawn again from
+// the frame it shows, without a new upload.
+namespace same {
+uint32_t fill;
+bool dirty;
+bool source(uint32_t* frame) {
+    if (!dirty) return false;
+    dirty = false;
+    for (int i = 0; i < HOST_FRAME_W * HOST_FRAME_H; i++) frame[i] = fill;
+    // one pixel in the last row: a difference anywhere counts
+    if (fill == 3) frame[HOST_FRAME_W * HOST_FRAME_H - 1] = 4;
+    return true;
+}
+}  // namespace same
+
+TEST_F(Window, AFrameLikeTheOneShownIsNotPresentedAgain) {
+    busy::vnow = 2000000000000;
+    busy::press_at = UINT64_MAX;
+    host_set_clock(busy::now, busy::sleep);
+    host_time_reset();
+    ASSERT_TRUE(host_init(dir.path.c_str(), 1, false));
+    process_events();  // whatever the window delivered on opening
+    host_set_frame_source(same::source, HOST_FRAME_W, HOST_FRAME_H);
+    struct step {
+        uint32_t fill;
+        bool dirty, expose;
+        int uploaded, drawn;
+    };
+    const step steps[] = {
+        {1, true, false, 1, 1},   // the first frame
+        {1, true, false, 1, 1},   // composed again, the same: kept
+        {2, true, false, 2, 2},
+        {2, false, false, 2, 2},  // nothing composed
+        {2, false, true, 2, 3},   // exposed: drawn again, not uploaded
+        {3, true, false, 3, 4},   // all 3 but the last pixel
+        {3, true, false, 3, 4},
+        {1, true, false, 4, 5},
+    };
+    int k = 0;
+    for (const auto& st : steps) {
+        same::fill = st.fill;
+        same::dirty = st.dirty;
+        if (st.expose) host_queue_expose_event();
+        busy::vnow += 10000000;  // past the gap between presents
+        process_events();
+        host_try_present();
+        EXPECT_EQ(host_presents().uploaded, st.uploaded) << "step " << k;
+        EXPECT_EQ(host_presents().drawn, st.drawn) << "step " << k;
+        k++;
+    }
+    host_set_frame_source(nullptr, HOST_FRAME_W, HOST_FRAME_H);
 }
 
 TEST_F(Window, ScaleZeroOpensTheDefaultWindow) {

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/host_internal.h"
 #include "host/keymap.h"
@@ -30,6 +31,10 @@ SDL_Renderer* renderer;
 SDL_Texture* texture;
 
 uint32_t frame[HOST_FRAME_W * HOST_FRAME_H];  // XRGB8888, frame_w by frame_h
+// The frame the texture holds, the one on the screen; valid once uploaded.
+uint32_t shown[HOST_FRAME_W * HOST_FRAME_H];
+bool shown_valid;
+host_present_counts presents;  // since host_init
 int frame_w = HOST_FRAME_W, frame_h = HOST_FRAME_H;
 host_frame_source frame_source;
 host_byte_handler kbd_handler;
@@ -65,6 +70,17 @@ void make_texture() {
     SDL_SetRenderLogicalPresentation(renderer, frame_w, logical_h(), SDL_LOGICAL_PRESENTATION_LETTERBOX);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
     if (texture) SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST);
+    shown_valid = false;
+}
+
+// The texture drawn into the window's 4:3 area, letterboxed.
+void render_shown() {
+    presents.drawn++;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_FRect dst = {0, 0, float(frame_w), float(logical_h())};
+    SDL_RenderTexture(renderer, texture, nullptr, &dst);
+    SDL_RenderPresent(renderer);
 }
 
 // The snapshot settings from the texts of TQ_SNAPSHOT_DIR and TQ_SNAPSHOT_MS.
@@ -144,6 +160,7 @@ bool host_init(const char* dir, int scale, bool fullscreen) {
         return false;
     }
     sdl_started = true;
+    presents = {};
     host_set_game_dir(dir);
     int w, h;
     host_window_size(scale, &w, &h);
@@ -232,6 +249,12 @@ void process_events() {
         case SDL_EVENT_QUIT:  // the window closed, or SIGINT/SIGTERM
             host_shutdown();
             exit(0);
+        case SDL_EVENT_WINDOW_EXPOSED:
+            // the window lost its picture (uncovered, resized): the frame on
+            // the screen is drawn again, as nothing may change for a while
+            if (texture && shown_valid) render_shown();
+            if (!host_input_ignored()) input_event(e);
+            break;
         default:
             if (!host_input_ignored()) input_event(e);
             break;
@@ -288,13 +311,15 @@ bool host_try_present() {
     if (int64_t(host_now_ns()) - last_present_ns <= PRESENT_GAP_NS) return false;
     if (!frame_source(frame)) return false;
     snapshot_if_due();
-    if (texture) {
-        SDL_UpdateTexture(texture, nullptr, frame, frame_w * 4);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_FRect dst = {0, 0, float(frame_w), float(logical_h())};
-        SDL_RenderTexture(renderer, texture, nullptr, &dst);
-        SDL_RenderPresent(renderer);
+    // A frame the same as the one on the screen (the game drew on the page
+    // not shown, or drew again what was there) is neither uploaded nor
+    // presented: presentation is most of what a frame costs.
+    const size_t bytes = size_t(frame_w) * size_t(frame_h) * sizeof frame[0];
+    if (texture && !(shown_valid && memcmp(shown, frame, bytes) == 0)) {
+        memcpy(shown, frame, bytes);
+        shown_valid = SDL_UpdateTexture(texture, nullptr, frame, frame_w * 4);
+        presents.uploaded++;
+        render_shown();
     }
     last_present_ns = int64_t(host_now_ns());
     return true;
@@ -406,3 +431,13 @@ void host_queue_key_event(int sdl_scancode, bool down, bool alt, bool repeat) {
 }
 
 void host_set_snapshot_env(const char* dir, const char* ms) { snapshot_config(dir, ms); }
+
+host_present_counts host_presents() { return presents; }
+
+void host_queue_expose_event() {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_EVENT_WINDOW_EXPOSED;
+    e.window.windowID = window ? SDL_GetWindowID(window) : 0;
+    SDL_PushEvent(&e);
+}

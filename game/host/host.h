@@ -163,6 +163,15 @@ bool host_window_state(int* w, int* h, bool* fullscreen);
 bool host_logical_presentation(int* w, int* h, bool* letterbox);
 // Queues a key event as the window delivers it, for process_events.
 void host_queue_key_event(int sdl_scancode, bool down, bool alt, bool repeat);
+// Queues the event of the window losing its picture (uncovered, resized).
+void host_queue_expose_event();
+// Frames uploaded into the window's texture and pictures drawn into the
+// window since host_init.
+struct host_present_counts {
+    int uploaded;
+    int drawn;
+};
+host_present_counts host_presents();
 // Adds motion to the pending counts, in mickeys (the script's pointer
 // moves; tests).
 void host_mouse_add_mickeys(float dx, float dy);

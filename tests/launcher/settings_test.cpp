@@ -196,6 +196,31 @@ TEST_F(SettingsFileTest, AZeroByteInTheFileDoesNotMoveKeysIntoAnotherGroup) {
     EXPECT_EQ(LoadKeys(again)[0], 17);
 }
 
+TEST_F(SettingsFileTest, KeysMarkedUnchangeableAreReadAndWrittenAsAnyOther) {
+    // "!" before a key makes it one the toolkit would not let a write change,
+    // while the write seemed to succeed
+    const std::string files[] = {
+        "[Game]\n!GameFolder=/old\nScale=2\n",
+        "[Game]\n  \t!GameFolder=/old\r!Scale=2\r",
+        "[Game]\n!!GameFolder=/old\n!Scale=2\n",
+        std::string("[Game]\n!GameFolder=/") + std::string(1, '\0') + "old\nScale=2\n",
+    };
+    for (const std::string& text : files) {
+        WriteRaw(text);
+        {
+            Settings s(File());
+            EXPECT_EQ(s.ReadText("Game", "GameFolder"), "/old");
+            EXPECT_EQ(s.ReadInt("Game", "Scale", -1), 2);
+            ASSERT_TRUE(s.WriteText("Game", "GameFolder", "/games/tq"));
+            ASSERT_TRUE(s.WriteInt("Game", "Scale", 4));
+        }
+        Settings again(File());
+        EXPECT_EQ(again.ReadText("Game", "GameFolder"), "/games/tq") << text;
+        EXPECT_EQ(again.ReadInt("Game", "Scale", -1), 4) << text;
+        EXPECT_EQ(Contents().find('!'), std::string::npos) << Contents();
+    }
+}
+
 TEST_F(SettingsFileTest, TextsTheFileCannotKeepAreNotStored) {
     Settings s(File());
     ASSERT_TRUE(s.WriteText("Game", "GameFolder", "/games/tq"));
@@ -208,6 +233,19 @@ TEST_F(SettingsFileTest, TextsTheFileCannotKeepAreNotStored) {
     Settings again(File());
     EXPECT_EQ(again.ReadText("Game", "GameFolder"), "/games/tq");
     EXPECT_EQ(again.ReadText("Game", "Program"), "/my games/tq port ");
+}
+
+TEST_F(SettingsFileTest, DollarSignsInTextsAreKeptAsWritten) {
+    // folders may be named with dollar signs; none is taken for a variable
+    setenv("TQ_SETTINGS_TEST_VAR", "/elsewhere", 1);
+    for (const char* text : {"/games/$TQ_SETTINGS_TEST_VAR", "/games/${TQ_SETTINGS_TEST_VAR}/tq",
+                             "/games/$(TQ_SETTINGS_TEST_VAR", "Ga?$$$$(", "$", "/games/\\$HOME"}) {
+        Settings s(File());
+        ASSERT_TRUE(s.WriteText("Game", "GameFolder", text)) << text;
+        Settings again(File());
+        EXPECT_EQ(again.ReadText("Game", "GameFolder"), text);
+    }
+    unsetenv("TQ_SETTINGS_TEST_VAR");
 }
 
 TEST_F(SettingsFileTest, UnwritablePlaceStillReadsDefaults) {
