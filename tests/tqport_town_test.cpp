@@ -28,37 +28,16 @@
 #include "platform/input.h"
 #include "platform/timer.h"
 #include "test_support.h"
+#include "tqport_dgroup.h"
 
 namespace {
 
 constexpr const char* SEED = "1";
 
-// --- the data segment a run leaves ----------------------------------------------------------
-
-int16_t word(const std::vector<uint8_t>& dg, uint16_t at) { return int16_t(dg[at] | dg[uint16_t(at + 1)] << 8); }
-int32_t dword(const std::vector<uint8_t>& dg, uint16_t at) {
-    return int32_t(uint32_t(uint16_t(word(dg, at))) | uint32_t(uint16_t(word(dg, uint16_t(at + 2)))) << 16);
-}
-// The dialog on top of the toolkit's stack, 0 when none.
-int16_t top_dialog(const std::vector<uint8_t>& dg) {
-    const int16_t depth = word(dg, UI_DEPTH);
-    return depth >= 1 && depth <= UI_STACK_MAX ? word(dg, uint16_t(UI_STACK + 2 * (depth - 1))) : 0;
-}
-
-// "cX.Y": a click at the middle of the live hotspot or button of a dialog
-// that answers with `code`; "" when the dialog has none.
-std::string click_on(const std::vector<uint8_t>& dg, int16_t dialog, int16_t code) {
-    const uint16_t root = uint16_t(word(dg, uint16_t(UI_ROOTS + 2 * dialog)));
-    for (uint16_t i = uint16_t(root + 1); i < root + 48 && i < UI_RECORD_COUNT; i++) {
-        const uint16_t rec = ui_record(i);
-        const int16_t kind = word(dg, rec);
-        if ((kind != UK_HOTSPOT && kind != UK_BUTTON) || word(dg, uint16_t(rec + R_CODE)) != code) continue;
-        const int x = (word(dg, uint16_t(rec + R_X0)) + word(dg, uint16_t(rec + R_X1))) / 2;
-        const int y = (word(dg, uint16_t(rec + R_Y0)) + word(dg, uint16_t(rec + R_Y1))) / 2;
-        return "c" + std::to_string(x) + "." + std::to_string(y);
-    }
-    return "";
-}
+using test::dg_click_on;
+using test::dg_dword;
+using test::dg_top_dialog;
+using test::dg_word;
 
 // --- runs ---------------------------------------------------------------------------------------
 
@@ -111,16 +90,16 @@ std::vector<uint8_t> buy_the_first_car(player& p) {
         const test::tqport_run r = stop_at(p, c.stop);
         EXPECT_TRUE(ran(r)) << c.stop;
         if (r.dgroup.size() != 0x10000) return {};
-        EXPECT_EQ(top_dialog(r.dgroup), c.dialog) << c.stop;
-        const std::string click = click_on(r.dgroup, c.dialog, c.code);
+        EXPECT_EQ(dg_top_dialog(r.dgroup), c.dialog) << c.stop;
+        const std::string click = dg_click_on(r.dgroup, c.dialog, c.code);
         EXPECT_NE(click, "") << "dialog " << c.dialog << " has no answer " << c.code;
         p.at(c.click, click);
     }
     test::tqport_run garage = stop_at(p, 31);
     EXPECT_TRUE(ran(garage));
     if (garage.dgroup.size() != 0x10000) return {};
-    EXPECT_EQ(top_dialog(garage.dgroup), DLG_GARAGE);
-    EXPECT_NE(word(garage.dgroup, GARAGE_CAR), 0) << "no car bought";
+    EXPECT_EQ(dg_top_dialog(garage.dgroup), DLG_GARAGE);
+    EXPECT_NE(dg_word(garage.dgroup, GARAGE_CAR), 0) << "no car bought";
     expect_frame(garage, "town_garage_car");
     return garage.dgroup;
 }
@@ -129,24 +108,24 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
     player p;
     const std::vector<uint8_t> garage = buy_the_first_car(p);
     ASSERT_FALSE(garage.empty());
-    const int32_t money_before = dword(garage, MONEY);
-    const int32_t time_before = dword(garage, TIME_OFFSET);
-    p.at(32, click_on(garage, DLG_GARAGE, GARAGE_DRIVE_IN));
+    const int32_t money_before = dg_dword(garage, MONEY);
+    const int32_t time_before = dg_dword(garage, TIME_OFFSET);
+    p.at(32, dg_click_on(garage, DLG_GARAGE, GARAGE_DRIVE_IN));
 
     // the drive through town
     test::tqport_run r = stop_at(p, 40);
     ASSERT_TRUE(ran(r));
-    EXPECT_EQ(word(r.dgroup, LOCATION), LOCATION_DRIVE_IN);
+    EXPECT_EQ(dg_word(r.dgroup, LOCATION), LOCATION_DRIVE_IN);
     EXPECT_EQ(r.dgroup[RACING], 0) << "a town drive, not a race";
     expect_frame(r, "town_drive");
 
     // at the drive-in a racer's car on show: his hotspot answers a challenge
     r = stop_at(p, 50);
     ASSERT_TRUE(ran(r));
-    EXPECT_EQ(top_dialog(r.dgroup), DIALOG_DRIVEIN);
-    const std::string challenge = click_on(r.dgroup, DIALOG_DRIVEIN, DI_CHALLENGE);
+    EXPECT_EQ(dg_top_dialog(r.dgroup), DIALOG_DRIVEIN);
+    const std::string challenge = dg_click_on(r.dgroup, DIALOG_DRIVEIN, DI_CHALLENGE);
     ASSERT_NE(challenge, "") << "no car on show";
-    const int16_t racer = word(r.dgroup, OPP_INDEX);
+    const int16_t racer = dg_word(r.dgroup, OPP_INDEX);
     expect_frame(r, "town_drivein_car");
     p.at(50, challenge);
     p.at(52, "20");  // a drag race (the key D)
@@ -155,25 +134,25 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
     // the stake: $10
     r = stop_at(p, 53);
     ASSERT_TRUE(ran(r));
-    EXPECT_EQ(top_dialog(r.dgroup), DLG_STAKE);
+    EXPECT_EQ(dg_top_dialog(r.dgroup), DLG_STAKE);
     expect_frame(r, "town_stake");
-    p.at(54, click_on(r.dgroup, DLG_STAKE, STAKE_10_BUTTON));
+    p.at(54, dg_click_on(r.dgroup, DLG_STAKE, STAKE_10_BUTTON));
 
     // he takes it: the race against him, on the grid
     r = stop_at(p, 60);
     ASSERT_TRUE(ran(r));
     EXPECT_EQ(r.dgroup[RACING], 1);
-    EXPECT_EQ(word(r.dgroup, RACE_KIND), 0) << "a drag race";
-    EXPECT_EQ(word(r.dgroup, STAKE_KIND), 1);
-    EXPECT_EQ(word(r.dgroup, STAKE_AMOUNT), 10);
-    EXPECT_EQ(word(r.dgroup, OPP_INDEX), racer);
+    EXPECT_EQ(dg_word(r.dgroup, RACE_KIND), 0) << "a drag race";
+    EXPECT_EQ(dg_word(r.dgroup, STAKE_KIND), 1);
+    EXPECT_EQ(dg_word(r.dgroup, STAKE_AMOUNT), 10);
+    EXPECT_EQ(dg_word(r.dgroup, OPP_INDEX), racer);
     expect_frame(r, "town_race_grid");
 
     // the result box, then the loser's message, then home (Esc leaves the
     // drive-in)
     r = stop_at(p, 109);
     ASSERT_TRUE(ran(r));
-    EXPECT_EQ(top_dialog(r.dgroup), DIALOG_RESULT);
+    EXPECT_EQ(dg_top_dialog(r.dgroup), DIALOG_RESULT);
     expect_frame(r, "town_result");
     p.at(110, "1c");
     p.at(113, "1c");
@@ -181,19 +160,19 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
 
     r = stop_at(p, 145);
     ASSERT_TRUE(ran(r));
-    EXPECT_EQ(top_dialog(r.dgroup), DLG_GARAGE);
-    EXPECT_EQ(word(r.dgroup, LOCATION), LOCATION_GARAGE);
+    EXPECT_EQ(dg_top_dialog(r.dgroup), DLG_GARAGE);
+    EXPECT_EQ(dg_word(r.dgroup, LOCATION), LOCATION_GARAGE);
     expect_frame(r, "town_garage_home");
     // the money changed by the stake, the way the race went
-    const int32_t stake = 10 * (word(r.dgroup, PLAYER_WON) != 0 ? 1 : -1);
-    EXPECT_EQ(dword(r.dgroup, MONEY), money_before + stake);
+    const int32_t stake = 10 * (dg_word(r.dgroup, PLAYER_WON) != 0 ? 1 : -1);
+    EXPECT_EQ(dg_dword(r.dgroup, MONEY), money_before + stake);
     // the racer keeps the books of the race for money
     const uint16_t rec = uint16_t(OPP_TABLE + OPP_BYTES * racer);
     EXPECT_EQ(r.dgroup[uint16_t(rec + OPP_RACES)], 1);
-    EXPECT_EQ(r.dgroup[uint16_t(rec + OPP_WINS)], word(r.dgroup, PLAYER_WON) != 0 ? 0 : 1);
-    EXPECT_EQ(word(r.dgroup, STAKE_RACES), 1);
+    EXPECT_EQ(r.dgroup[uint16_t(rec + OPP_WINS)], dg_word(r.dgroup, PLAYER_WON) != 0 ? 0 : 1);
+    EXPECT_EQ(dg_word(r.dgroup, STAKE_RACES), 1);
     // two trips of an hour each and the drag race's time, at the least
-    EXPECT_GE(dword(r.dgroup, TIME_OFFSET) - time_before, 2 * 546 + 1092);
+    EXPECT_GE(dg_dword(r.dgroup, TIME_OFFSET) - time_before, 2 * 546 + 1092);
 }
 
 // The tank filled at the pump: the counter turning, a dollar a step, the
@@ -202,36 +181,36 @@ TEST(TqportTown, FillingTheTankAtTheGasStation) {
     player p;
     const std::vector<uint8_t> garage = buy_the_first_car(p);
     ASSERT_FALSE(garage.empty());
-    const uint16_t car = uint16_t(word(garage, GARAGE_CAR));
-    const int16_t fuel_before = word(garage, uint16_t(car + CAR_FUEL));
-    const int32_t money_before = dword(garage, MONEY);
+    const uint16_t car = uint16_t(dg_word(garage, GARAGE_CAR));
+    const int16_t fuel_before = dg_word(garage, uint16_t(car + CAR_FUEL));
+    const int32_t money_before = dg_dword(garage, MONEY);
     ASSERT_LT(fuel_before, 140) << "the station sends a full tank home";
-    p.at(32, click_on(garage, DLG_GARAGE, GARAGE_GAS));
+    p.at(32, dg_click_on(garage, DLG_GARAGE, GARAGE_GAS));
 
     test::tqport_run r = stop_at(p, 45);
     ASSERT_TRUE(ran(r));
-    EXPECT_EQ(top_dialog(r.dgroup), GAS_DIALOG);
-    EXPECT_EQ(word(r.dgroup, LOCATION), LOCATION_GAS_STATION);
-    const int16_t fuel_there = word(r.dgroup, uint16_t(car + CAR_FUEL));
+    EXPECT_EQ(dg_top_dialog(r.dgroup), GAS_DIALOG);
+    EXPECT_EQ(dg_word(r.dgroup, LOCATION), LOCATION_GAS_STATION);
+    const int16_t fuel_there = dg_word(r.dgroup, uint16_t(car + CAR_FUEL));
     EXPECT_EQ(fuel_there, fuel_before - TRIP_FUEL);
-    p.at(45, click_on(r.dgroup, GAS_DIALOG, GAS_PUMP));
+    p.at(45, dg_click_on(r.dgroup, GAS_DIALOG, GAS_PUMP));
 
     // pumping: two steps of the tank's five by now
     r = stop_at(p, 48);
     ASSERT_TRUE(ran(r));
     const int16_t steps = gas_steps_needed(fuel_there);
     EXPECT_EQ(steps, 5);
-    EXPECT_GT(word(r.dgroup, uint16_t(car + CAR_FUEL)), fuel_there);
+    EXPECT_GT(dg_word(r.dgroup, uint16_t(car + CAR_FUEL)), fuel_there);
     expect_frame(r, "town_gas_pumping");
-    p.at(53, click_on(r.dgroup, GAS_DIALOG, GAS_LEAVE));
+    p.at(53, dg_click_on(r.dgroup, GAS_DIALOG, GAS_LEAVE));
 
     r = stop_at(p, 70);
     ASSERT_TRUE(ran(r));
-    EXPECT_EQ(top_dialog(r.dgroup), DLG_GARAGE);
-    EXPECT_EQ(word(r.dgroup, LOCATION), LOCATION_GARAGE);
+    EXPECT_EQ(dg_top_dialog(r.dgroup), DLG_GARAGE);
+    EXPECT_EQ(dg_word(r.dgroup, LOCATION), LOCATION_GARAGE);
     // all five steps at a dollar each; the tank kept at 170, less the trip
-    EXPECT_EQ(dword(r.dgroup, MONEY), money_before - steps * GAS_STEP_PRICE);
-    EXPECT_EQ(word(r.dgroup, uint16_t(car + CAR_FUEL)), GAS_TANK_MAX - TRIP_FUEL);
+    EXPECT_EQ(dg_dword(r.dgroup, MONEY), money_before - steps * GAS_STEP_PRICE);
+    EXPECT_EQ(dg_word(r.dgroup, uint16_t(car + CAR_FUEL)), GAS_TANK_MAX - TRIP_FUEL);
 }
 
 }  // namespace
