@@ -12,10 +12,7 @@
 // standard error, long before its clock would end it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,34 +21,15 @@
 #include "platform/memory.h"
 #include "test_support.h"
 #include "tqport_dgroup.h"
+#include "tqport_script.h"
 
 namespace {
 
 // --- scripts ---------------------------------------------------------------------------
 
-struct item {
-    double at;
-    std::string action;
-};
-using items = std::vector<item>;
-
-items operator+(items a, const items& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// TQ_KEYS from items in any order (the script wants them in time order;
-// items at the same time keep their order).
-std::string keys_env(items all) {
-    std::stable_sort(all.begin(), all.end(), [](const item& a, const item& b) { return a.at < b.at; });
-    std::string s = "TQ_KEYS=";
-    char t[32];
-    for (size_t i = 0; i < all.size(); i++) {
-        std::snprintf(t, sizeof t, "%s%g:", i ? "," : "", all[i].at);
-        s += t + all[i].action;
-    }
-    return s;
-}
+using items = test::key_items;
+using test::keys_env;
+using test::operator+;
 
 // The scripted player's gas and gears: first gear and the gas once the
 // lights are green (by 3 s with this seed), then one gear up every 2.5 s to
@@ -60,20 +38,6 @@ std::string keys_env(items all) {
 items scripted_player(int until) {
     items s = {{4, "1e"}, {4.2, "48p"}, {6, "1e"}, {8.5, "1e"}, {11, "1e"}};
     for (int t = 14; t < until; t += 3) s = s + items{{double(t), "48r"}, {t + 0.8, "48p"}};
-    return s;
-}
-
-// Steering held from one time to another: "L40.37-41.71 R41.72-42.01 ..."
-// (the left and right arrows).
-items steering(const char* holds) {
-    items s;
-    std::istringstream in(holds);
-    std::string h;
-    while (in >> h) {
-        const std::string key = h[0] == 'L' ? "4b" : "4d";
-        const size_t dash = h.find('-');
-        s = s + items{{std::atof(h.substr(1, dash - 1).c_str()), key + "p"}, {std::atof(h.substr(dash + 1).c_str()), key + "r"}};
-    }
     return s;
 }
 
@@ -155,7 +119,7 @@ const race_case RACES[] = {
     {"scripted road race, steered",
      ROAD,
      {},
-     scripted_player(142) + steering(ROAD_1989_STEERING),
+     scripted_player(142) + test::driving(ROAD_1989_STEERING),
      {{2, "race_steered_road_grid"}, {88, "race_steered_road_mid"}, {143, "race_steered_road_end"}},
      DIALOG_RESULT,
      answer_result(143),
