@@ -2,8 +2,9 @@
 // clock with a fixed seed, as a player plays it: a new game, a car bought
 // from the paper, the drive through town to the drive-in, a racer
 // challenged to a drag race for $10, the race driven by the automatic
-// driver (the "auto" switch), the result and the drive home; and a trip to
-// the gas station to fill the tank.
+// driver (the "auto" switch), the result and the drive home; a trip to
+// the gas station to fill the tank; and a road race, driven by the player,
+// that the police stop, the night in jail and the morning after.
 //
 // Every click lands on the game's own hotspot: each run stops where the
 // next click is due, and the hotspot is read from the records of the data
@@ -84,6 +85,7 @@ constexpr int16_t GARAGE_PAPER = 1, NEWS_PARTS = 2, ADS_NEXT_PAGE = -2, ADS_DONE
 // page of parts (the Single Barrel, $25)
 constexpr int16_t AD_COMET_DELUXE = 7, AD_SINGLE_BARREL = 47;
 constexpr int16_t ROSIE_DELGADO = 5;
+constexpr int16_t TOWN_START_HOME = 10;  // the segment a drive home starts from
 constexpr uint8_t KEY_D = 0x20;  // the race kind's "drag race" key
 
 // Game time (clock ticks since the game's start, plus the time the
@@ -204,6 +206,15 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
     p.at(110, "1c");
     p.at(113, "1c");
     p.at(116, "01");
+
+    // the drive home through town
+    r = stop_at(p, 121);
+    ASSERT_TRUE(ran(r));
+    EXPECT_EQ(dg_word(r.dgroup, LOCATION), LOCATION_GARAGE);
+    EXPECT_EQ(r.dgroup[RACING], 0) << "a town drive, not a race";
+    EXPECT_EQ(dg_top_dialog(r.dgroup), 0);
+    EXPECT_GT(dg_word(r.dgroup, TRACK_POS), TOWN_START_HOME);
+    expect_frame(r, "town_drive_home");
 
     r = stop_at(p, 145);
     ASSERT_TRUE(ran(r));
