@@ -312,6 +312,31 @@ TEST_F(Race, TownDriveStopsAtTheDriveIn) {
     EXPECT_EQ(phases.front(), PHASE_NOT_STARTED);
 }
 
+// The town drive divides the revs by the gear's word of the town gear
+// table: a zero word, in the first gear or in one the car shifts into on
+// the way, ends with the run time's division error. The drive itself comes
+// through each gear without it.
+TEST_F(Race, ZeroTownGearWordIsTheDivisionError) {
+    auto town_drive = [this](int zero_gear) {
+        for (int g = 0; g < 5; g++) {
+            put(uint16_t(TOWN_ACCEL_TABLE + 2 * g), 300);
+            put(uint16_t(TOWN_GEAR_TABLE + 2 * g), g == zero_gear ? 0 : g == 0 ? 100 : 150 - 20 * g);
+        }
+        put(LOCATION, 2);
+        phys_reset(PLAYER_RACE_CAR);
+        dg_wb(RACING, 0);
+        put(RACE_PHASE, 0);
+        race_run();
+        return rc(RC_GEAR);
+    };
+    // gear 0 is never driven in town: its word is not a divisor
+    EXPECT_GE(town_drive(0), 2);
+    for (int gear : {1, 2}) {
+        SCOPED_TRACE(gear);
+        EXPECT_EXIT(town_drive(gear), ::testing::ExitedWithCode(3), "R6003");
+    }
+}
+
 // Esc (with or without bit 2) ends a town drive where it is.
 TEST_F(Race, EscEndsATownDrive) {
     for (int g = 0; g < 5; g++) {

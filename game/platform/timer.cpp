@@ -23,10 +23,9 @@ constexpr uint16_t CURSOR_GOAL_X = 0x06AE, CURSOR_GOAL_Y = 0x06B0, CURSOR_BUSY =
                    CURSOR_STEPS = 0x474A;
 constexpr uint16_t JOY_LEFT = 0x4722, JOY_RIGHT = 0x4724, JOY_UP = 0x4726, JOY_DOWN = 0x4728;
 constexpr uint16_t MOUSE_WANTED = 0x0262;
-constexpr uint16_t PLATFORM_ON = 0x0044, KBD_ON = 0x05E0;
+constexpr uint16_t KBD_ON = 0x05E0;
 constexpr uint16_t OLD_TIMER_VECTOR = 0x7AAA, ANIM_PRIORITY = 0x8EF6, DEMO_END_TEXT = 0x0614;
 constexpr uint16_t RACE_ENTRY_WORD = 0x060A, PHYS_DIVIDER = 0x0609, RACE_CLEAR_DW = 0x78E2;
-constexpr uint16_t GAME_PIT_DIVISOR = 0x4000;
 constexpr uint32_t BIOS_TIMER_HANDLER = 0xF000FEA5;
 constexpr int16_t DEMO_END_QUIET = 98;
 

@@ -10,6 +10,10 @@
 constexpr uint16_t TICK_COUNT = 0x05F8, CLOCK_TICKS = 0x0600, TICK_DIVIDER = 0x0608;
 constexpr uint32_t BIOS_TICKS_LINEAR = 0x046C;
 constexpr uint16_t DEMO_RUNNING = 0x0610, RACING = 0x8ACA, RACE_PAUSED = 0x0286;
+// 1 from platform_install until the timer is restored (the program's end)
+constexpr uint16_t PLATFORM_ON = 0x0044;
+// the timer's divisor while the game runs: a tick every 16384 input clocks
+constexpr uint32_t GAME_PIT_DIVISOR = 0x4000;
 
 void timer_isr();
 void race_isr();
