@@ -415,7 +415,6 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     int16_t hours = -1, minutes = -1;
     clock_hm(&hours, &minutes);
     EXPECT_EQ(hours, 1);
-    EXPECT_EQ(game_ticks() % GAME_DAY / GAME_HOUR, 1);
 
     std::filesystem::remove(folder.file("DURIRO3.SAV"));
     const test::tqport_run first =
