@@ -7,13 +7,23 @@
 // new engine goes in and the old intake and carburettor back on it, each
 // bolted tight, the wire on, the engine started and timed; the paint shop
 // gives the car the next colour; the drive into town, a drag race for $10
-// at the drive-in won by the new engine; a drag race for pink slips with
-// Lou Barnaby ("Ask me later." first), lost, and home without the car; the
-// game saved in slot 3 and the program quit. The second: Esc on the entry
-// form turns to the saved games, slot 3 is loaded and the empty garage and
-// the money are as they were saved. Each step's frame is a golden frame, and the data
-// segment the second run leaves (dgroup.bin) is one too, byte for byte (a
-// 256 by 256 grey picture, so a difference shows where it lies).
+// at the drive-in won by the new engine; a drag race for $25 with Lou
+// Barnaby ("Ask me later." first), lost, leaving $15; home, the game saved
+// in slot 3; back at the drive-in a road race for $10 with Skeeter Voss,
+// where the player floors it, the patrol comes out behind him, he lets the
+// car roll and the police car passes him: the $20 fine is more than he
+// has, and the night is spent in the county jail watching the town's cars
+// go by; the morning of the next day ends the game (a game ends with a
+// night in jail): the hall of fame, and Quit in the game-over menu. The
+// second: Esc on the entry form turns to the saved games, slot 3 (saved
+// before the police stop) is loaded with the car and the $15; at the
+// drive-in a drag race for pink slips with Lou Barnaby, lost, and home
+// without the car; the menu and Quit. The pink-slip race comes after the
+// night in jail, in the loaded game, because the jail ends the game and
+// the lost car would leave nothing to drive to it. Each step's frame is a
+// golden frame, and the data segment the second run leaves (dgroup.bin) is
+// one too, byte for byte (a 256 by 256 grey picture, so a difference shows
+// where it lies).
 //
 // Clicks aim at the game's own hotspots, read from the demo image's
 // records (dialog and result code), except the classifieds' ads, whose
@@ -22,7 +32,10 @@
 // around the car: those are read from the data segment of a run stopped
 // in the garage. The races are driven by the program's own driver (the
 // "auto" switch), as a player's hands would make the replay depend on the
-// frame rate.
+// frame rate. That driver only gives gas when it is behind, so it never
+// draws the patrol out; in the road race the script holds the gas key down
+// for half a minute (the driver still shifts) and lets it go once the
+// police car is out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,8 +48,11 @@
 #include "host/mem.h"
 #include "modules/garage_bay.h"
 #include "modules/garage_data.h"
+#include "modules/flow_clock.h"
+#include "modules/flow_end.h"
 #include "modules/garage_main.h"
 #include "modules/race_bob.h"
+#include "modules/race_drive.h"
 #include "modules/ui_list.h"
 #include "modules/ui_menu.h"
 #include "platform/memory.h"
@@ -119,14 +135,17 @@ const std::string FIRST_AD = "c160.18", FIRST_PART_AD = "c160.8";
 
 // Keys (set-1 make codes).
 const std::string ENTER = "1c", ESC = "01", KEY_A = "1e", KEY_C = "2e", KEY_E = "12", KEY_D = "20",
-                  KEY_S = "1f", KEY_Q = "10", KEY_P = "19", KEY_1 = "02";
+                  KEY_S = "1f", KEY_Q = "10", KEY_P = "19", KEY_1 = "02", KEY_R = "13", KEY_G = "22";
+// the race's gas key (up arrow), held down and let go
+const std::string GAS_DOWN = "48p", GAS_UP = "48r";
 
 // Dialogs and answers the clicks aim at.
 constexpr int16_t NEWSPAPER = 7, GARAGE = 10, SAVE_SCREEN = 5, LOAD_SCREEN = 3, SPARES = 4, BAY = 21,
-                  TIMING = 28, PAINT = 14, RACE_KIND = DLG_RACE_KIND, STAKE = DLG_STAKE;
+                  TIMING = 28, PAINT = 14, STAKE = DLG_STAKE;
 constexpr int16_t CARS_FOR_SALE = 1, PARTS_FOR_SALE = 2, THE_PAPER = 1, ENGINE_BAY = 10, PAINT_SHOP = 7, SLOT_3 = 3,
-                  FIRST_SAVE = 1, LIST_PICK = -3, NEXT_COLOUR = 2, BUY_PAINT = 3,
-                  DRAG_RACE = 1, PINK_SLIPS = 9;
+                  FIRST_SAVE = 1, LIST_PICK = -3, NEXT_COLOUR = 2, BUY_PAINT = 3;
+// the stake dialog's buttons
+constexpr int16_t BET_10 = 2, BET_25 = 7, PINK_SLIPS = 9;
 // the engine bay's bolts: 1 holds the block, 2 and 3 the intake, 4 and 5
 // the carburettor
 constexpr int16_t ENGINE_BOLT = 1, INTAKE_BOLTS[] = {2, 3}, CARB_BOLTS[] = {4, 5};
@@ -152,8 +171,11 @@ std::vector<step> to_the_garage() {
     return s;
 }
 constexpr double IN_THE_GARAGE = 44, AFTER_THE_WIN = 240;
-// the racers met: Dusty Malone and Lou Barnaby
-constexpr uint16_t DUSTY = OPP_TABLE, LOU = OPP_TABLE + OPP_BYTES;
+// the racers met: Dusty Malone, Lou Barnaby and Skeeter Voss
+constexpr uint16_t DUSTY = OPP_TABLE, LOU = OPP_TABLE + OPP_BYTES, SKEETER = OPP_TABLE + 3 * OPP_BYTES;
+// stops of the first run: in the cell, and the morning after (the hall of
+// fame is up)
+constexpr double IN_JAIL = 590, THE_MORNING = 602;
 
 // The rest of the first run, with the garage's hotspots as the garage
 // left them.
@@ -202,16 +224,22 @@ std::vector<step> first_run(const std::vector<uint8_t>& garage) {
         // the race box after the race and the winner's message
         {236, ENTER}, {239, ENTER},
         // Lou Barnaby's Comet Deluxe, the fastest car in the cheap third
-        // of the town: a drag race for pink slips, "Ask me later." the
-        // first time, taken the second
-        {322, KEY_C}, {324, click(RACE_KIND, DRAG_RACE)}, {326, click(STAKE, PINK_SLIPS)},
-        {329, click(STAKE, PINK_SLIPS)},
-        // the race box and "Lost your car!": home without a car
-        {421, ENTER}, {424, ENTER},
+        // of the town: a drag race for $25, "Ask me later." the first
+        // time (Enter ends the message), taken the second
+        {282, KEY_C}, {284, KEY_D}, {287, click(STAKE, BET_25)}, {289, ENTER}, {291, click(STAKE, BET_25)},
+        // the race box and "You lost!"; G drives home
+        {375, ENTER}, {378, ENTER}, {381, KEY_G},
         // the menu, Save: slot 3 under the player's name as the field
-        // offers it, Enter saves; the menu again and Quit
-        {440, ESC}, {442, KEY_S}, {444, click(SAVE_SCREEN, SLOT_3)}, {450, ENTER}, {452, ENTER}, {456, ESC},
-        {458, KEY_Q}};
+        // offers it, Enter saves; D drives to the drive-in again
+        {398, ESC}, {400, KEY_S}, {402, click(SAVE_SCREEN, SLOT_3)}, {408, ENTER}, {414, KEY_D},
+        // Skeeter Voss's Dalby Tumbleweed, the slowest car in town: a road
+        // race for $10, taken at once; half a minute of gas pulls the
+        // player well clear of him before the patrol's place, the police
+        // car comes out behind and catches the rolling car
+        {428, KEY_C}, {430, KEY_R}, {433, click(STAKE, BET_10)}, {520, GAS_DOWN}, {552, GAS_UP},
+        // a night in the cell; G ends it; the hall of fame, and Quit in
+        // the game-over menu
+        {600, KEY_G}, {610, click(DLG_GAME_OVER, GAME_OVER_QUIT)}};
     s.insert(s.end(), rest.begin(), rest.end());
     return s;
 }
@@ -219,9 +247,13 @@ std::vector<step> first_run(const std::vector<uint8_t>& garage) {
 std::vector<step> second_run() {
     std::vector<step> s = title();
     // Esc on the entry form turns to the saved games; the one saved game
-    // is clicked and loaded with Enter; the garage; the menu and Quit
-    const std::vector<step> rest = {
-        {13, ESC}, {16, click(LOAD_SCREEN, FIRST_SAVE)}, {18, ENTER}, {26, ESC}, {28, KEY_Q}};
+    // is clicked and loaded with Enter; the garage; D drives to the
+    // drive-in, where Lou Barnaby, when he drives in again, takes a drag
+    // race for pink slips at once; the race box and "Lost your car!":
+    // home without a car; the menu and Quit
+    const std::vector<step> rest = {{13, ESC},   {16, click(LOAD_SCREEN, FIRST_SAVE)}, {18, ENTER}, {24, KEY_D},
+                                    {152, KEY_C}, {154, KEY_D}, {157, click(STAKE, PINK_SLIPS)},
+                                    {236, ENTER}, {239, ENTER}, {250, ESC}, {252, KEY_Q}};
     s.insert(s.end(), rest.begin(), rest.end());
     return s;
 }
@@ -240,11 +272,15 @@ const stop FIRST_STOPS[] = {
     {12, "summer_04_car_home"},     {16, "summer_05_parts_page"},   {19, "summer_06_bay_stock"},
     {33, "summer_07_bay_bare"},     {34, "summer_08_bay_engines"},  {56, "summer_09_bay_built"},
     {59, "summer_10_paint_shop"},   {60, "summer_11_painted"},      {78, "summer_12_drivein_taken"},
-    {80, "summer_13_grid"},         {124, "summer_14_won"},         {156, "summer_15_pinks_bet"},
-    {195, "summer_16_pinks_lost"},  {196, "summer_17_car_lost"},    {197, "summer_18_home_no_car"},
-    {200, "summer_19_save"},
+    {80, "summer_13_grid"},         {124, "summer_14_won"},         {142, "summer_15_ask_later"},
+    {144, "summer_16_lets_go"},     {184, "summer_17_lost_25"},     {199, "summer_18_save"},
+    {214, "summer_19_road_race"},   {216, "summer_20_keep_up"},     {350, "summer_21_police"},
+    {351, "summer_22_jail"},        {353, "summer_23_jail_night"},  {355, "summer_24_hall_of_fame"},
+    {356, "summer_25_game_over"},
 };
-const stop SECOND_STOPS[] = {{7, "summer_20_load"}, {9, "summer_21_loaded_menu"}};
+const stop SECOND_STOPS[] = {{7, "summer_26_load"},        {9, "summer_27_loaded"},
+                             {59, "summer_28_pinks_bet"},  {100, "summer_29_car_lost"},
+                             {101, "summer_30_home_no_car"}};
 
 void expect_stops(const test::tqport_run& r, const stop* stops, size_t n) {
     for (size_t i = 0; i < n; i++) {
@@ -275,10 +311,13 @@ void copy_demo_folder(const test::temp_dir& to) {
                               std::filesystem::copy_options::recursive);
 }
 
+// The data segment a run left, as the game's own functions read it.
+void load_dgroup(const std::vector<uint8_t>& dg) { std::copy(dg.begin(), dg.end(), mem + DGROUP_LINEAR); }
+
 // Whether the car can start and drive, by the game's own rule over the data
 // segment a run left.
 bool runnable(const std::vector<uint8_t>& dg, uint16_t car) {
-    std::copy(dg.begin(), dg.end(), mem + DGROUP_LINEAR);
+    load_dgroup(dg);
     return car_runnable(car, true);
 }
 
@@ -329,44 +368,96 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     EXPECT_EQ(won.dgroup[uint16_t(DUSTY + OPP_RACES)], 1);
     EXPECT_EQ(won.dgroup[uint16_t(DUSTY + OPP_WINS)], 0);
 
+    // the same script stopped in the cell: the $25 lost to Lou, the game
+    // saved before the road race, the $20 fine more than the $15 left
+    const test::tqport_run jailed = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(IN_JAIL)), "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000", first_script},
+        {"auto"}, folder.path);
+    ASSERT_EQ(jailed.status, 0) << jailed.err;
+    ASSERT_EQ(jailed.dgroup.size(), 0x10000u);
+    EXPECT_EQ(int16_t(word(jailed.dgroup, LOCATION)), LOCATION_JAIL);
+    EXPECT_EQ(word(jailed.dgroup, GAME_END_FLAGS), END_JAIL);
+    EXPECT_EQ(dword(jailed.dgroup, MONEY), 0) << "the fine was paid";
+    EXPECT_EQ(word(jailed.dgroup, GARAGE_CAR), car) << "the car is kept";
+    // the road race was planned with a patrol, and the police car is the
+    // one that passed the player
+    EXPECT_EQ(int16_t(word(jailed.dgroup, POLICE_STATE)), POLICE_CHASING);
+    EXPECT_GT(int16_t(word(jailed.dgroup, OPP_POS)), int16_t(word(jailed.dgroup, TRACK_POS)));
+    // three races for a stake: the drag race won, the one lost to Lou, and
+    // the road race the police ended, booked as lost to Skeeter
+    EXPECT_EQ(word(jailed.dgroup, STAKE_RACES), 3);
+    EXPECT_EQ(word(jailed.dgroup, DRAG_WINS), 1);
+    EXPECT_EQ(word(jailed.dgroup, ROAD_WINS), 0);
+    EXPECT_EQ(jailed.dgroup[uint16_t(LOU + OPP_RACES)], 1);
+    EXPECT_EQ(jailed.dgroup[uint16_t(LOU + OPP_WINS)], 1);
+    EXPECT_EQ(jailed.dgroup[uint16_t(SKEETER + OPP_RACES)], 1);
+    EXPECT_EQ(jailed.dgroup[uint16_t(SKEETER + OPP_WINS)], 1);
+    load_dgroup(jailed.dgroup);
+    const int16_t night = day_index();
+    ASSERT_TRUE(std::filesystem::exists(folder.file("DURIRO3.SAV"))) << "saved before the road race";
+
+    // stopped again the morning after, the hall of fame up: the next day
+    // has begun and the hour of the way home has gone by; nothing to pay
+    // with (each replay of the first run starts without the saved game, as
+    // the save would ask to replace it)
+    std::filesystem::remove(folder.file("DURIRO3.SAV"));
+    const test::tqport_run morning = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(THE_MORNING)), "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000",
+         first_script},
+        {"auto"}, folder.path);
+    ASSERT_EQ(morning.status, 0) << morning.err;
+    ASSERT_EQ(morning.dgroup.size(), 0x10000u);
+    EXPECT_EQ(int16_t(word(morning.dgroup, LOCATION)), LOCATION_GARAGE);
+    EXPECT_EQ(word(morning.dgroup, GAME_END_FLAGS), END_JAIL);
+    EXPECT_EQ(dword(morning.dgroup, MONEY), 0);
+    load_dgroup(morning.dgroup);
+    EXPECT_EQ(day_index(), night + 1);
+    int16_t hours = -1, minutes = -1;
+    clock_hm(&hours, &minutes);
+    EXPECT_EQ(hours, 1);
+
+    std::filesystem::remove(folder.file("DURIRO3.SAV"));
     const test::tqport_run first =
-        test::run_tqport({"TQ_VIRTUAL_CLOCK=600", "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000", first_script}, {"auto"},
+        test::run_tqport({"TQ_VIRTUAL_CLOCK=900", "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000", first_script}, {"auto"},
                          folder.path);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     // Quit ended the run long before the clock would have
-    EXPECT_LT(first.snapshots.size(), 300u);
+    EXPECT_LT(first.snapshots.size(), 450u);
     ASSERT_EQ(first.dgroup.size(), 0x10000u);
-    // the pink slips lost: the car went with Lou, its record is free; the
-    // money as it was, the stock engine still a spare (not broke)
-    EXPECT_EQ(word(first.dgroup, GARAGE_CAR), 0) << "the car was not lost";
-    EXPECT_EQ(word(first.dgroup, CARS_USED), 0);
-    EXPECT_EQ(int16_t(word(first.dgroup, uint16_t(car + CAR_MODEL))), -1);
-    EXPECT_EQ(dword(first.dgroup, MONEY), 40);
-    EXPECT_EQ(word(first.dgroup, SPARE_PARTS), spare);
-    EXPECT_EQ(word(first.dgroup, STAKE_RACES), 2);
-    EXPECT_EQ(word(first.dgroup, DRAG_WINS), 1);
-    EXPECT_EQ(first.dgroup[uint16_t(LOU + OPP_RACES)], 1);
-    EXPECT_EQ(first.dgroup[uint16_t(LOU + OPP_WINS)], 1);
-    EXPECT_EQ(first.dgroup[uint16_t(LOU + OPP_STATUS)], 1) << "met, and still in the game";
+    // the game over: a car, no money
+    EXPECT_EQ(word(first.dgroup, GARAGE_CAR), car);
+    EXPECT_EQ(dword(first.dgroup, MONEY), 0);
     ASSERT_TRUE(std::filesystem::exists(folder.file("DURIRO3.SAV")));
     expect_stops(first, FIRST_STOPS, std::size(FIRST_STOPS));
 
     const test::tqport_run second = test::run_tqport(
-        {"TQ_VIRTUAL_CLOCK=100", "TQ_SEED=24", "TQ_SNAPSHOT_MS=1000", script(second_run())}, {}, folder.path);
+        {"TQ_VIRTUAL_CLOCK=400", "TQ_SEED=24", "TQ_SNAPSHOT_MS=1000", script(second_run())}, {"auto"},
+        folder.path);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.err, "");
+    EXPECT_LT(second.snapshots.size(), 200u) << "Quit did not end the run";
     ASSERT_EQ(second.dgroup.size(), 0x10000u);
     EXPECT_STREQ(reinterpret_cast<const char*>(&second.dgroup[PLAYER_NAME]), "ACE") << "the game was not loaded";
-    EXPECT_EQ(dword(second.dgroup, MONEY), 40);
-    EXPECT_EQ(word(second.dgroup, GARAGE_CAR), 0);
+    // the saved game's money and race books, the pink slips lost on top:
+    // the car went with Lou, its record is free; the stock engine still a
+    // spare
+    EXPECT_EQ(dword(second.dgroup, MONEY), 15);
+    EXPECT_EQ(word(second.dgroup, GARAGE_CAR), 0) << "the car was not lost";
+    EXPECT_EQ(word(second.dgroup, CARS_USED), 0);
+    EXPECT_EQ(int16_t(word(second.dgroup, uint16_t(car + CAR_MODEL))), -1);
     const uint16_t spare_loaded = uint16_t(word(second.dgroup, SPARE_PARTS));
     ASSERT_NE(spare_loaded, 0);
     EXPECT_EQ(word(second.dgroup, uint16_t(spare_loaded + PART_CATALOGUE_NO)), STOCK_ENGINE);
-    EXPECT_EQ(word(second.dgroup, STAKE_RACES), 2);
+    EXPECT_EQ(word(second.dgroup, STAKE_RACES), 3);
     EXPECT_EQ(word(second.dgroup, DRAG_WINS), 1);
+    EXPECT_EQ(second.dgroup[uint16_t(LOU + OPP_RACES)], 2);
+    EXPECT_EQ(second.dgroup[uint16_t(LOU + OPP_WINS)], 2);
+    EXPECT_EQ(second.dgroup[uint16_t(LOU + OPP_STATUS)], 1) << "met, and still in the game";
+    // the saved game is from before the road race: Skeeter not yet raced
+    EXPECT_EQ(second.dgroup[uint16_t(SKEETER + OPP_RACES)], 0);
     expect_stops(second, SECOND_STOPS, std::size(SECOND_STOPS));
-    expect_dgroup(second.dgroup, "summer_22_dgroup");
+    expect_dgroup(second.dgroup, "summer_31_dgroup");
 }
 
 }  // namespace
