@@ -78,22 +78,11 @@ struct BobScreens : ::testing::Test {
         test::graphics_stop();
     }
     // Lets the last click of a script end before the next script starts.
-    static void settle() {
-        const uint64_t end = host_now_ns() + 300 * 1000000ull;
-        while (host_now_ns() < end) host_pump();
-    }
+    static void settle() { test::settle_input(); }
     // A script whose times count from now.
     static void script(std::initializer_list<std::pair<double, const char*>> items) {
-        static std::string s;
         settle();
-        s.clear();
-        const double now = double(host_now_ns() - host_time().clock_start_ns) / 1e9;
-        for (auto [dt, action] : items) {
-            char b[64];
-            snprintf(b, sizeof b, "%s%.3f:%s", s.empty() ? "" : ",", now + dt, action);
-            s += b;
-        }
-        host_set_script(s.c_str());
+        test::script_from_now(items);
     }
     // Every racer accepts (figure 200) or none does (-200).
     static void readiness(int16_t j) {

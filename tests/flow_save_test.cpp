@@ -600,24 +600,6 @@ TEST_F(SaveScreens, ASaveThatFailsAtAnyStepSaysSoOnceAndKeepsTheOldSave) {
     EXPECT_EQ(dg_rw(PARTS_USED), PART_RECORDS);
 }
 
-// The emulated clock run on for a moment: a click's release comes.
-void settle() {
-    const uint64_t end = host_now_ns() + 300 * 1000000ull;
-    while (host_now_ns() < end) host_pump();
-}
-
-// The player's clicks, from now on the emulated clock.
-void clicks_from_now(std::initializer_list<std::pair<double, const char*>> items) {
-    static std::string s;
-    s.clear();
-    const double now = double(host_now_ns() - host_time().clock_start_ns) / 1e9;
-    for (auto [dt, action] : items) {
-        char b[64];
-        snprintf(b, sizeof b, "%s%.3f:%s", s.empty() ? "" : ",", now + dt, action);
-        s += b;
-    }
-    host_set_script(s.c_str());
-}
 
 // Saving under a name another slot shows: the selection frame the list left
 // round the chosen row goes, on both pages, as the game goes to the other
@@ -645,9 +627,9 @@ TEST_F(SaveScreens, ANameAnotherSlotShowsTakesTheFrameOffTheChosenRow) {
         };
         make_game(c.name);
         // the first slot is offered; row 3 (the third slot), then the save button
-        clicks_from_now({{1.0, "c100.64"}, {2.0, "c270.110"}});
+        test::script_from_now({{1.0, "c100.64"}, {2.0, "c270.110"}});
         save_game_screen();
-        settle();
+        test::settle_input();
         host_set_script(nullptr);
         ASSERT_EQ(list_selected(), 3);
         EXPECT_EQ(s.dialogs_shown, c.saved_in == 5 ? std::vector<int16_t>{DLG_OVERWRITE} : std::vector<int16_t>{});

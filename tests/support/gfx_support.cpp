@@ -1,7 +1,9 @@
 // Drawing-test helpers; see gfx_support.h.
 #include "gfx_support.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <stdexcept>
 
 #include "host/host.h"
@@ -125,6 +127,24 @@ uint32_t far_text(const char* s) {
     uint32_t p = far_alloc(uint16_t(strlen(s) + 1), true);
     mem_write(far_seg(p), far_off(p), s, strlen(s) + 1);
     return p;
+}
+
+void settle_input() {
+    const uint64_t end = host_now_ns() + 300 * 1000000ull;
+    while (host_now_ns() < end) host_pump();
+}
+
+void script_from_now(std::initializer_list<std::pair<double, const char*>> items) {
+    // the host reads the script as it runs: the text outlives the call
+    static std::string s;
+    s.clear();
+    const double now = double(host_now_ns() - host_time().clock_start_ns) / 1e9;
+    for (auto [dt, action] : items) {
+        char b[64];
+        snprintf(b, sizeof b, "%s%.3f:%s", s.empty() ? "" : ",", now + dt, action);
+        s += b;
+    }
+    host_set_script(s.c_str());
 }
 
 }  // namespace test

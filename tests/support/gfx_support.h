@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -31,6 +32,14 @@ void video_pattern(uint16_t base, int seed);
 
 // The composed 320 by 200 frame of the page at video offset base.
 std::vector<uint32_t> page_frame(uint16_t base);
+
+// Runs the host clock on for 300 ms of pumps, so that a click of the last
+// script ends (a button the script still holds would swallow the next
+// press).
+void settle_input();
+// Hands the host a TQ_KEYS script whose times count from now on the
+// emulated clock: {seconds from now, action}.
+void script_from_now(std::initializer_list<std::pair<double, const char*>> items);
 
 // A text copied into a new far block of the memory image, for the
 // routines that take far text pointers.
