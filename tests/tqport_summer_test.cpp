@@ -24,12 +24,12 @@
 // loaded again, the tank filled at the gas station for $5, and at the
 // drive-in the climb to the king: five more drag races and six road races
 // for $10, each against one of the cheap third of the town the built car
-// outruns (two of them taken only at the second asking), up to six drag
+// outruns (one of them taken only at the second asking), up to six drag
 // wins and six road wins in thirteen races for a stake, when the king
 // takes a challenge: his drag race, without a stake, which his Ostrand
 // Ridgeback wins by far; the loss costs three drag wins and two road wins
-// and the king is not met any more; home, the menu and Quit. Each step's frame is a
-// golden frame, and the data segment the second run leaves (dgroup.bin) is
+// and the king is not met any more; home, the menu and Quit. Each step's
+// frame is a golden frame, and the data segment the second run leaves (dgroup.bin) is
 // one too, byte for byte (a 256 by 256 grey picture, so a difference shows
 // where it lies).
 //
