@@ -20,8 +20,16 @@
 // drive-in a drag race for pink slips with Lou Barnaby, lost, and home
 // without the car; the menu and Quit. The pink-slip race comes after the
 // night in jail, in the loaded game, because the jail ends the game and
-// the lost car would leave nothing to drive to it. Each step's frame is a
-// golden frame, and the data segment the second run leaves (dgroup.bin) is
+// the lost car would leave nothing to drive to it. The third: slot 3
+// loaded again, the tank filled at the gas station for $5, and at the
+// drive-in the climb to the king: five more drag races and six road races
+// for $10, each against one of the cheap third of the town the built car
+// outruns (one of them taken only at the second asking), up to six drag
+// wins and six road wins in thirteen races for a stake, when the king
+// takes a challenge: his drag race, without a stake, which his Ostrand
+// Ridgeback wins by far; the loss costs three drag wins and two road wins
+// and the king is not met any more; home, the menu and Quit. Each step's
+// frame is a golden frame, and the data segment the second run leaves (dgroup.bin) is
 // one too, byte for byte (a 256 by 256 grey picture, so a difference shows
 // where it lies).
 //
@@ -35,7 +43,8 @@
 // frame rate. That driver only gives gas when it is behind, so it never
 // draws the patrol out; in the road race the script holds the gas key down
 // for half a minute (the driver still shifts) and lets it go once the
-// police car is out.
+// police car is out. The climb's road races are all floored from the
+// start and come without a patrol (one in four has one).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -258,6 +267,67 @@ std::vector<step> second_run() {
     return s;
 }
 
+// The climb of the third run: each race's challenge and its end (the time
+// the result box comes up).
+struct race_at {
+    double at;
+    bool road;
+    bool asked_twice;  // "Ask me later." first, the same stake again
+    double end;
+};
+const race_at CLIMB[] = {
+    // drag races: Skeeter Voss twice, Buck Farrow, Jolene Trask twice
+    {71.5, false, false, 127},
+    {147.5, false, false, 203},
+    {211.5, false, false, 264},
+    {302, false, false, 355},
+    {371.5, false, false, 425},
+    // road races: Buck, Hank Oberlin, Jolene, Dusty Malone, Hank, Buck
+    {433.5, true, false, 590},
+    {614, true, false, 770},
+    {816, true, false, 972},
+    {1036.5, true, false, 1193},
+    {1213.5, true, true, 1374},
+    {1390.5, true, false, 1546},
+};
+// the king drives in (for the third time since the last race) and is
+// challenged; the race box comes up
+constexpr double KING_AT = 1566.5, KING_END = 1611;
+// a stop at the drive-in after the last road race, before the king
+constexpr double AT_THE_TOP = 1560;
+
+std::vector<step> third_run() {
+    std::vector<step> s = title();
+    // slot 3 loaded; G drives to the gas station, P fills the tank, Esc
+    // drives home, D to the drive-in
+    const std::vector<step> load = {{13, ESC}, {16, click(LOAD_SCREEN, FIRST_SAVE)}, {18, ENTER}, {22, KEY_G},
+                                    {34, KEY_P},  {44, ESC},                          {58, KEY_D}};
+    s.insert(s.end(), load.begin(), load.end());
+    // each race: C, the kind (D or R), $10 (once more after Enter when
+    // asked later); the gas held in a road race from the start to the
+    // finish; Enter on the race box and on the message after it
+    for (const race_at& r : CLIMB) {
+        s.push_back({r.at, KEY_C});
+        s.push_back({r.at + 2, r.road ? KEY_R : KEY_D});
+        s.push_back({r.at + 4, click(STAKE, BET_10)});
+        if (r.asked_twice) {
+            s.push_back({r.at + 6, ENTER});
+            s.push_back({r.at + 8, click(STAKE, BET_10)});
+        }
+        if (r.road) {
+            s.push_back({r.at + (r.asked_twice ? 18 : 14), GAS_DOWN});
+            s.push_back({r.end + 1, GAS_UP});
+        }
+        s.push_back({r.end + 2, ENTER});
+        s.push_back({r.end + 5, ENTER});
+    }
+    // C on the king: his message, and the race; G home, the menu and Quit
+    const std::vector<step> rest = {{KING_AT, KEY_C}, {KING_END + 2, ENTER}, {KING_END + 5, ENTER},
+                                    {KING_END + 9, KEY_G}, {KING_END + 26, ESC}, {KING_END + 28, KEY_Q}};
+    s.insert(s.end(), rest.begin(), rest.end());
+    return s;
+}
+
 // --- the frames ------------------------------------------------------------------
 
 struct stop {
@@ -281,6 +351,10 @@ const stop FIRST_STOPS[] = {
 const stop SECOND_STOPS[] = {{7, "summer_26_load"},        {9, "summer_27_loaded"},
                              {59, "summer_28_pinks_bet"},  {100, "summer_29_car_lost"},
                              {101, "summer_30_home_no_car"}};
+
+const stop THIRD_STOPS[] = {{27, "summer_32_gas_filled"},      {1186, "summer_33_sixth_road_win"},
+                            {1192, "summer_34_king_races"},      {1199, "summer_35_king_ahead"},
+                            {1231, "summer_36_king_wins"},       {1244, "summer_37_home_menu"}};
 
 void expect_stops(const test::tqport_run& r, const stop* stops, size_t n) {
     for (size_t i = 0; i < n; i++) {
@@ -458,6 +532,59 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     EXPECT_EQ(second.dgroup[uint16_t(SKEETER + OPP_RACES)], 0);
     expect_stops(second, SECOND_STOPS, std::size(SECOND_STOPS));
     expect_dgroup(second.dgroup, "summer_31_dgroup");
+
+    // the third run stopped at the drive-in after the climb's last race:
+    // six drag wins and six road wins in thirteen races for a stake, and
+    // the king races
+    const std::string third_script = script(third_run());
+    const test::tqport_run top = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(AT_THE_TOP)), "TQ_SEED=24", "TQ_SNAPSHOT_MS=1000000",
+         third_script},
+        {"auto"}, folder.path);
+    ASSERT_EQ(top.status, 0) << top.err;
+    ASSERT_EQ(top.dgroup.size(), 0x10000u);
+    EXPECT_EQ(int16_t(word(top.dgroup, LOCATION)), LOCATION_DRIVE_IN);
+    // the $15 saved, $5 of gas, eleven races won for $10 each
+    EXPECT_EQ(dword(top.dgroup, MONEY), 120);
+    EXPECT_EQ(word(top.dgroup, STAKE_RACES), 13);
+    EXPECT_EQ(word(top.dgroup, DRAG_WINS), 6);
+    EXPECT_EQ(word(top.dgroup, ROAD_WINS), 6);
+    EXPECT_EQ(word(top.dgroup, KING_ROAD_OK), 0);
+    load_dgroup(top.dgroup);
+    EXPECT_EQ(king_status(), KING_RACES);
+    EXPECT_EQ(king_chance(), 50) << "the king not met yet";
+
+    const test::tqport_run third =
+        test::run_tqport({"TQ_VIRTUAL_CLOCK=1800", "TQ_SEED=24", "TQ_SNAPSHOT_MS=1000", third_script}, {"auto"},
+                         folder.path);
+    ASSERT_EQ(third.status, 0) << third.err;
+    EXPECT_EQ(third.err, "");
+    ASSERT_EQ(third.dgroup.size(), 0x10000u);
+    EXPECT_LT(third.snapshots.size(), 1300u) << "Quit did not end the run";
+    EXPECT_EQ(int16_t(word(third.dgroup, LOCATION)), LOCATION_GARAGE);
+    EXPECT_EQ(word(third.dgroup, GAME_END_FLAGS), 0) << "a lost race against the king ends nothing";
+    EXPECT_EQ(word(third.dgroup, GARAGE_CAR), car) << "the drag race was for no stake";
+    EXPECT_EQ(dword(third.dgroup, MONEY), 120);
+    // the king's race was not for a stake; losing it took three drag wins
+    // and two road wins, and the king has to be met again
+    EXPECT_EQ(word(third.dgroup, STAKE_RACES), 13);
+    EXPECT_EQ(word(third.dgroup, DRAG_WINS), 3);
+    EXPECT_EQ(word(third.dgroup, ROAD_WINS), 4);
+    EXPECT_EQ(word(third.dgroup, KING_ROAD_OK), 0);
+    EXPECT_EQ(third.dgroup[opp_record(OPP_KING) + OPP_STATUS], OPP_NOT_MET);
+    EXPECT_EQ(third.dgroup[opp_record(OPP_KING) + OPP_RACES], 0);
+    load_dgroup(third.dgroup);
+    EXPECT_EQ(king_status(), KING_MORE_WINS);
+    // the racers' books: the saved game's and the climb's races, none lost
+    // by the player but Lou's (from the first run)
+    const struct {
+        int racer, races, wins;
+    } books[] = {{0, 2, 0}, {1, 1, 1}, {2, 3, 0}, {3, 2, 0}, {4, 2, 0}, {5, 0, 0}, {6, 3, 0}};
+    for (const auto& b : books) {
+        EXPECT_EQ(third.dgroup[opp_record(b.racer) + OPP_RACES], b.races) << "racer " << b.racer;
+        EXPECT_EQ(third.dgroup[opp_record(b.racer) + OPP_WINS], b.wins) << "racer " << b.racer;
+    }
+    expect_stops(third, THIRD_STOPS, std::size(THIRD_STOPS));
 }
 
 }  // namespace
