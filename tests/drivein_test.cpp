@@ -142,6 +142,18 @@ struct DriveIn : ::testing::Test {
     static void no_dance() {
         for (uint16_t s = 1; peek_rnd(100) < DANCE_CHANCE; s++) seed(s, 7, 9);
     }
+    // A player the king races (six drag and six road wins in ten races
+    // for a stake), the game going on, nobody met yet; the recorders in
+    // place and no dance.
+    static void a_player_the_king_races() {
+        install_recorders();
+        no_dance();
+        dg_ww(DRAG_WINS, 6);
+        dg_ww(ROAD_WINS, 6);
+        dg_ww(STAKE_RACES, 10);
+        dg_ww(GAME_END_FLAGS, 0);
+        for (int n = 0; n < OPP_COUNT; n++) dg_wb(uint16_t(opp_record(n) + OPP_STATUS), OPP_NOT_MET);
+    }
 };
 
 TEST_F(DriveIn, ArrivalSetsThePlaceAndTheCarhopAndWaitsForTheFirstCar) {
@@ -222,7 +234,9 @@ TEST_F(DriveIn, TheTimeOutBringsTheNextCarAndTheNextWaitIsLonger) {
     ASSERT_GE(n, 0);
     ASSERT_LT(n, OPP_COUNT);
     EXPECT_EQ(dg_rsw(LAST_OPPONENT), n);
-    if (n != OPP_KING) EXPECT_EQ(opp_byte(n, OPP_STATUS), OPP_MET);
+    if (n != OPP_KING) {
+        EXPECT_EQ(opp_byte(n, OPP_STATUS), OPP_MET);
+    }
     int cars = 0;
     for (const std::string& e : R.events) cars += e.rfind("car ", 0) == 0;
     EXPECT_EQ(cars, 2);
@@ -334,15 +348,9 @@ const race_case RACES[] = {
 TEST_F(DriveIn, TheBooksAfterEachKindOfRace) {
     for (const race_case& c : RACES) {
         R = record{};
-        install_recorders();
-        no_dance();
-        dg_ww(DRAG_WINS, 6);
-        dg_ww(ROAD_WINS, 6);
-        dg_ww(STAKE_RACES, 10);
-        dg_ww(GAME_END_FLAGS, 0);
+        a_player_the_king_races();
         dg_ww(LOCATION, 1);
         for (int n = 0; n < OPP_COUNT; n++) {
-            dg_wb(uint16_t(opp_record(n) + OPP_STATUS), OPP_NOT_MET);
             dg_wb(uint16_t(opp_record(n) + OPP_RACES), n == OPP_KING ? 0 : 3);
             dg_wb(uint16_t(opp_record(n) + OPP_WINS), n == OPP_KING ? 0 : 1);
         }
@@ -379,8 +387,9 @@ TEST_F(DriveIn, TheBooksAfterEachKindOfRace) {
         EXPECT_EQ(R.events.back(), c.last_event) << c.name;
         EXPECT_EQ(dg_rw(GAME_END_FLAGS), c.end_flags) << c.name;
         EXPECT_EQ(R.pops, 1) << c.name;
-        if (c.result != RESULT_JAIL && std::string(c.last_event) != "king's ending")
+        if (c.result != RESULT_JAIL && std::string(c.last_event) != "king's ending") {
             EXPECT_EQ(dg_rsw(LOCATION), 1) << c.name;
+        }
     }
 }
 
@@ -437,10 +446,14 @@ TEST(DriveInBooks, TheKingsCasesAndTheStakes) {
         EXPECT_EQ(dg_rsw(STAKE_RACES), c.stake_races);
         EXPECT_EQ(dg_rsw(DRAG_WINS), c.drag);
         EXPECT_EQ(dg_rsw(ROAD_WINS), c.road);
-        if (!c.ending) EXPECT_EQ(dg_rsw(KING_ROAD_OK), c.road_ok);
+        if (!c.ending) {
+            EXPECT_EQ(dg_rsw(KING_ROAD_OK), c.road_ok);
+        }
         EXPECT_EQ(opp_byte(n, OPP_RACES), c.races);
         EXPECT_EQ(opp_byte(n, OPP_WINS), c.wins);
-        if (c.race.king && !c.race.won) EXPECT_EQ(opp_byte(n, OPP_STATUS), OPP_NOT_MET);
+        if (c.race.king && !c.race.won) {
+            EXPECT_EQ(opp_byte(n, OPP_STATUS), OPP_NOT_MET);
+        }
     }
     // a racer number from a damaged saved game keeps no record beyond the table
     dg_ww(OPP_INDEX, 0x7FFF);
@@ -609,14 +622,8 @@ TEST_F(DriveIn, BeatingTheKingEndsTheGameInTheHallOfFameThenTheMenu) {
     // cleared: forgotten, it is read from its archive again
     pic_free(GARAGE_PIC);
 
-    install_recorders();
-    no_dance();
-    dg_ww(DRAG_WINS, 6);
-    dg_ww(ROAD_WINS, 6);
-    dg_ww(STAKE_RACES, 10);
-    dg_ww(GAME_END_FLAGS, 0);
+    a_player_the_king_races();
     dg_ww(KING_ROAD_OK, 1);
-    for (int n = 0; n < OPP_COUNT; n++) dg_wb(uint16_t(opp_record(n) + OPP_STATUS), OPP_NOT_MET);
     dg_wb(uint16_t(opp_record(OPP_KING) + OPP_STATUS), OPP_MET);
     R.won = true;
     R.answers = {DI_MET, DI_CHALLENGE, DI_LEAVE};

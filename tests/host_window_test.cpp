@@ -109,15 +109,21 @@ void key(uint8_t b) {
     if (got.empty()) delivered_at = vnow;
     got.push_back(b);
 }
+// The host opened on this virtual clock from `at`, with no key to come,
+// and the events of the window's opening taken.
+bool start(const std::string& dir, uint64_t at) {
+    vnow = at;
+    press_at = UINT64_MAX;
+    host_set_clock(now, sleep);
+    host_time_reset();
+    if (!host_init(dir.c_str(), 1, false)) return false;
+    process_events();
+    return true;
+}
 }  // namespace busy
 
 TEST_F(Window, BusyWaitDeliversKeysWhileItWaits) {
-    busy::vnow = 1000000000000;
-    busy::press_at = UINT64_MAX;
-    host_set_clock(busy::now, busy::sleep);
-    host_time_reset();
-    ASSERT_TRUE(host_init(dir.path.c_str(), 1, false));
-    process_events();  // whatever the window delivered on opening
+    ASSERT_TRUE(busy::start(dir.path, 1000000000000));
     host_set_kbd_handler(busy::key);
     const uint64_t start = busy::vnow;
     busy::press_at = start + 5000000;
@@ -144,12 +150,7 @@ bool source(uint32_t* frame) {
 }  // namespace same
 
 TEST_F(Window, AFrameLikeTheOneShownIsNotPresentedAgain) {
-    busy::vnow = 2000000000000;
-    busy::press_at = UINT64_MAX;
-    host_set_clock(busy::now, busy::sleep);
-    host_time_reset();
-    ASSERT_TRUE(host_init(dir.path.c_str(), 1, false));
-    process_events();  // whatever the window delivered on opening
+    ASSERT_TRUE(busy::start(dir.path, 2000000000000));
     host_set_frame_source(same::source, HOST_FRAME_W, HOST_FRAME_H);
     struct step {
         uint32_t fill;

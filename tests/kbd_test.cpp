@@ -73,7 +73,9 @@ TEST_F(Kbd, ChordsPressInOrderAndReleaseInReverse) {
         pump_for(50 * MS);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(recorded, c.bytes) << c.item;
-        if (c.bytes.empty()) EXPECT_NE(err.find("TQ_KEYS: no such key code"), std::string::npos) << c.item;
+        if (c.bytes.empty()) {
+            EXPECT_NE(err.find("TQ_KEYS: no such key code"), std::string::npos) << c.item;
+        }
     }
 }
 

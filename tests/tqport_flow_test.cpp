@@ -34,24 +34,6 @@ TEST(TqportFlow, EscEndsTheDemonstrationWithItsMessage) {
 
 namespace {
 
-// A 24-bit bottom-up BMP as tqport's snapshots are written, as XRGB8888.
-std::vector<uint32_t> bmp_frame(const std::vector<uint8_t>& b, int* w, int* h) {
-    auto u32 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24); };
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return {};
-    const uint32_t data = u32(10);
-    *w = int(u32(18));
-    *h = int(u32(22));
-    const size_t stride = (size_t(*w) * 3 + 3) & ~size_t(3);
-    if (u32(28) >> 16 != 0 || (u32(28) & 0xFFFF) != 24 || b.size() < data + stride * size_t(*h)) return {};
-    std::vector<uint32_t> px(size_t(*w) * size_t(*h));
-    for (int y = 0; y < *h; y++)
-        for (int x = 0; x < *w; x++) {
-            const size_t at = data + stride * size_t(*h - 1 - y) + size_t(x) * 3;
-            px[size_t(y) * size_t(*w) + size_t(x)] = uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16);
-        }
-    return px;
-}
-
 // Title: Enter through its three waits; the name "ANN" and Enter; the
 // newspaper's front page and Enter (to the garage); Esc opens the garage's
 // menu; Q quits.
@@ -71,7 +53,7 @@ TEST(TqportFlow, FromTheTitleThroughANewGameToTheGarageAndOut) {
         EXPECT_EQ(r.err, "") << s.golden;
         ASSERT_FALSE(r.snapshots.empty()) << s.golden;
         int w = 0, h = 0;
-        std::vector<uint32_t> frame = bmp_frame(r.snapshots.back(), &w, &h);
+        std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots.back(), &w, &h);
         ASSERT_FALSE(frame.empty()) << s.golden;
         EXPECT_GOLDEN(s.golden, frame.data(), w, h);
     }

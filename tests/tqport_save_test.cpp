@@ -43,34 +43,12 @@ std::vector<uint8_t> read_all(const std::string& path) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// A copy of the demo folder the runs may write into.
-void copy_demo_folder(const test::temp_dir& to) {
-    for (const auto& e : std::filesystem::directory_iterator(test::demo_game_folder()))
-        std::filesystem::copy(e.path(), to.path + "/" + e.path().filename().string(),
-                              std::filesystem::copy_options::recursive);
-}
-
 // The same save under another player's name.
 void save_renamed(const std::vector<uint8_t>& save, const std::string& path, const char* name) {
     std::vector<uint8_t> f = save;
     std::memset(f.data(), 0, PLAYER_NAME_BYTES);
     std::memcpy(f.data(), name, std::strlen(name));
     test::write_file(path, f);
-}
-
-// A 24-bit bottom-up BMP as tqport's snapshots are written, as XRGB8888.
-std::vector<uint32_t> bmp_frame(const std::vector<uint8_t>& b) {
-    auto u32 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24); };
-    if (b.size() < 54 || u32(18) != 320 || u32(22) != 200) return {};
-    const uint32_t data = u32(10);
-    if (b.size() < data + 960 * 200) return {};
-    std::vector<uint32_t> px(320 * 200);
-    for (int y = 0; y < 200; y++)
-        for (int x = 0; x < 320; x++) {
-            const size_t at = data + 960 * size_t(199 - y) + size_t(x) * 3;
-            px[size_t(y) * 320 + size_t(x)] = uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16);
-        }
-    return px;
 }
 
 std::vector<uint8_t> region(const std::vector<uint8_t>& dg, uint16_t at, size_t n) {
@@ -88,7 +66,7 @@ test::tqport_run run(const test::temp_dir& folder, const char* seed, const std::
 
 TEST(TqportSave, ANewGameSavedInSlot3LoadsBackByteForByte) {
     test::temp_dir folder;
-    copy_demo_folder(folder);
+    test::copy_demo_folder(folder);
     const test::tqport_run saved = run(folder, "1989", START_ANN + SAVE_IN_3, "600");
     ASSERT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.err, "");
@@ -131,7 +109,7 @@ TEST(TqportSave, ANewGameSavedInSlot3LoadsBackByteForByte) {
 // screen with the second save chosen.
 TEST(TqportSave, SaveAndLoadScreensGolden) {
     test::temp_dir folder;
-    copy_demo_folder(folder);
+    test::copy_demo_folder(folder);
     const test::tqport_run first = run(folder, "1989", START_ANN + SAVE_IN_3, "600");
     ASSERT_EQ(first.status, 0) << first.err;
     const std::vector<uint8_t> file = read_all(folder.file("DURIRO3.SAV"));
@@ -150,9 +128,10 @@ TEST(TqportSave, SaveAndLoadScreensGolden) {
         const test::tqport_run r = run(folder, s.seed, s.keys, s.seconds);
         ASSERT_EQ(r.status, 0) << s.golden << ": " << r.err;
         ASSERT_FALSE(r.snapshots.empty()) << s.golden;
-        const std::vector<uint32_t> frame = bmp_frame(r.snapshots.back());
+        int w = 0, h = 0;
+        const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots.back(), &w, &h);
         ASSERT_FALSE(frame.empty()) << s.golden;
-        EXPECT_GOLDEN(s.golden, frame.data(), 320, 200);
+        EXPECT_GOLDEN(s.golden, frame.data(), w, h);
     }
 }
 

@@ -66,25 +66,15 @@
 #include "modules/ui_menu.h"
 #include "platform/memory.h"
 #include "test_support.h"
+#include "tqport_dgroup.h"
+#include "tqport_script.h"
 
 namespace {
 
 // --- the script --------------------------------------------------------------------
 
-struct step {
-    double at;           // seconds on the virtual clock
-    std::string action;  // as TQ_KEYS writes it
-};
-
-std::string script(const std::vector<step>& steps) {
-    std::string s = "TQ_KEYS=";
-    char t[32];
-    for (size_t i = 0; i < steps.size(); i++) {
-        std::snprintf(t, sizeof t, "%s%g:", i ? "," : "", steps[i].at);
-        s += t + steps[i].action;
-    }
-    return s;
-}
+using step = test::key_item;
+std::string script(const std::vector<step>& steps) { return test::keys_env(steps); }
 
 // A click in the middle of the hotspot of dialog d that answers code.
 std::string click(int16_t d, int16_t code) {
@@ -374,16 +364,9 @@ void expect_dgroup(const std::vector<uint8_t>& dg, const char* golden) {
     EXPECT_GOLDEN(golden, px.data(), 256, 256);
 }
 
-int32_t dword(const std::vector<uint8_t>& dg, uint16_t at) {
-    return int32_t(dg[at] | dg[at + 1u] << 8 | dg[at + 2u] << 16 | uint32_t(dg[at + 3u]) << 24);
-}
-int word(const std::vector<uint8_t>& dg, uint16_t at) { return dg[at] | dg[at + 1u] << 8; }
-
-void copy_demo_folder(const test::temp_dir& to) {
-    for (const auto& e : std::filesystem::directory_iterator(test::demo_game_folder()))
-        std::filesystem::copy(e.path(), to.path + "/" + e.path().filename().string(),
-                              std::filesystem::copy_options::recursive);
-}
+using test::dg_dword;
+// words read unsigned: record offsets and counts
+int word(const std::vector<uint8_t>& dg, uint16_t at) { return uint16_t(test::dg_word(dg, at)); }
 
 // The data segment a run left, as the game's own functions read it.
 void load_dgroup(const std::vector<uint8_t>& dg) { std::copy(dg.begin(), dg.end(), mem + DGROUP_LINEAR); }
@@ -397,7 +380,7 @@ bool runnable(const std::vector<uint8_t>& dg, uint16_t car) {
 
 TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     test::temp_dir folder;
-    copy_demo_folder(folder);
+    test::copy_demo_folder(folder);
 
     // the garage with the car and the engine bought, where its hotspots lie
     const test::tqport_run garage = test::run_tqport(
@@ -422,7 +405,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     ASSERT_EQ(won.dgroup.size(), 0x10000u);
     // $750 - $350 for the car - $350 for the engine - $20 for the paint +
     // the $10 won
-    EXPECT_EQ(dword(won.dgroup, MONEY), 40);
+    EXPECT_EQ(dg_dword(won.dgroup, MONEY), 40);
     ASSERT_EQ(word(won.dgroup, GARAGE_CAR), car);
     // the Pony V8 in the car, the stock engine the only spare, the car fit
     // to drive, in the next colour
@@ -451,7 +434,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     ASSERT_EQ(jailed.dgroup.size(), 0x10000u);
     EXPECT_EQ(int16_t(word(jailed.dgroup, LOCATION)), LOCATION_JAIL);
     EXPECT_EQ(word(jailed.dgroup, GAME_END_FLAGS), END_JAIL);
-    EXPECT_EQ(dword(jailed.dgroup, MONEY), 0) << "the fine was paid";
+    EXPECT_EQ(dg_dword(jailed.dgroup, MONEY), 0) << "the fine was paid";
     EXPECT_EQ(word(jailed.dgroup, GARAGE_CAR), car) << "the car is kept";
     // the road race was planned with a patrol, and the police car is the
     // one that passed the player
@@ -483,7 +466,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     ASSERT_EQ(morning.dgroup.size(), 0x10000u);
     EXPECT_EQ(int16_t(word(morning.dgroup, LOCATION)), LOCATION_GARAGE);
     EXPECT_EQ(word(morning.dgroup, GAME_END_FLAGS), END_JAIL);
-    EXPECT_EQ(dword(morning.dgroup, MONEY), 0);
+    EXPECT_EQ(dg_dword(morning.dgroup, MONEY), 0);
     load_dgroup(morning.dgroup);
     EXPECT_EQ(day_index(), night + 1);
     int16_t hours = -1, minutes = -1;
@@ -501,7 +484,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     ASSERT_EQ(first.dgroup.size(), 0x10000u);
     // the game over: a car, no money
     EXPECT_EQ(word(first.dgroup, GARAGE_CAR), car);
-    EXPECT_EQ(dword(first.dgroup, MONEY), 0);
+    EXPECT_EQ(dg_dword(first.dgroup, MONEY), 0);
     ASSERT_TRUE(std::filesystem::exists(folder.file("DURIRO3.SAV")));
     expect_stops(first, FIRST_STOPS, std::size(FIRST_STOPS));
 
@@ -516,7 +499,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     // the saved game's money and race books, the pink slips lost on top:
     // the car went with Lou, its record is free; the stock engine still a
     // spare
-    EXPECT_EQ(dword(second.dgroup, MONEY), 15);
+    EXPECT_EQ(dg_dword(second.dgroup, MONEY), 15);
     EXPECT_EQ(word(second.dgroup, GARAGE_CAR), 0) << "the car was not lost";
     EXPECT_EQ(word(second.dgroup, CARS_USED), 0);
     EXPECT_EQ(int16_t(word(second.dgroup, uint16_t(car + CAR_MODEL))), -1);
@@ -545,7 +528,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     ASSERT_EQ(top.dgroup.size(), 0x10000u);
     EXPECT_EQ(int16_t(word(top.dgroup, LOCATION)), LOCATION_DRIVE_IN);
     // the $15 saved, $5 of gas, eleven races won for $10 each
-    EXPECT_EQ(dword(top.dgroup, MONEY), 120);
+    EXPECT_EQ(dg_dword(top.dgroup, MONEY), 120);
     EXPECT_EQ(word(top.dgroup, STAKE_RACES), 13);
     EXPECT_EQ(word(top.dgroup, DRAG_WINS), 6);
     EXPECT_EQ(word(top.dgroup, ROAD_WINS), 6);
@@ -564,7 +547,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     EXPECT_EQ(int16_t(word(third.dgroup, LOCATION)), LOCATION_GARAGE);
     EXPECT_EQ(word(third.dgroup, GAME_END_FLAGS), 0) << "a lost race against the king ends nothing";
     EXPECT_EQ(word(third.dgroup, GARAGE_CAR), car) << "the drag race was for no stake";
-    EXPECT_EQ(dword(third.dgroup, MONEY), 120);
+    EXPECT_EQ(dg_dword(third.dgroup, MONEY), 120);
     // the king's race was not for a stake; losing it took three drag wins
     // and two road wins, and the king has to be met again
     EXPECT_EQ(word(third.dgroup, STAKE_RACES), 13);

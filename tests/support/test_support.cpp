@@ -141,6 +141,12 @@ const std::string& demo_game_folder() {
     return dir.path;
 }
 
+void copy_demo_folder(const temp_dir& to) {
+    for (const auto& e : std::filesystem::directory_iterator(demo_game_folder()))
+        std::filesystem::copy(e.path(), to.path + "/" + e.path().filename().string(),
+                              std::filesystem::copy_options::recursive);
+}
+
 tqport_run run_tqport(const std::vector<std::string>& env, const std::vector<std::string>& args,
                       const std::string& game_dir, int timeout_ms) {
     temp_dir shots, logs;

@@ -55,6 +55,9 @@ int wait_program(int pid, int timeout_ms);
 // A demo game folder built once per test process by the demo builder (in
 // a temporary folder removed at exit).
 const std::string& demo_game_folder();
+// A copy of that folder in `to`, for runs that write into it (saves, the
+// hall of fame).
+void copy_demo_folder(const temp_dir& to);
 
 struct tqport_run {
     int status;  // exit status, or -1 if it had to be killed at the time-out
