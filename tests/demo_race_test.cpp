@@ -1,11 +1,13 @@
 // The demo folder's racing data: every stock car that the catalogue's
 // numbering can make races (its gears have speed factors, neutral never
 // moves it, its top speed is reached in its top gear), the catalogue's
-// numbering matches the categories, and every course script fits.
+// numbering matches the categories, every course script fits, and the
+// town's cars leave the king beatable.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "demo_hot.h"
 #include "demo_race.h"
 #include "host/mem.h"
 #include "modules/garage_data.h"
@@ -95,6 +97,33 @@ TEST(DemoRace, EveryCourseFits) {
             EXPECT_EQ(course_word(ROAD_HEIGHT, s), 0) << s;
         }
     }
+}
+
+// The town's ladder: no stock car comes with a big-block engine (they are
+// sold only as parts), the king's car is the fastest stock car, and the
+// cheapest car in town with a big-block and a four-speed outruns him. A
+// stock car with every best part would leave the king beaten only by a tie.
+TEST(DemoRace, TheKingDrivesTheFastestStockCarAndABigBlockOutrunsHim) {
+    test::load_demo_image();
+    const std::vector<uint8_t> models = demo::demo_model_block(), mods = demo::demo_mod_block();
+    for (size_t i = 0; i < models.size(); i++) dg_wb(uint16_t(MODEL_TABLE - 2 + i), models[i]);
+    for (size_t i = 0; i < mods.size(); i++) dg_wb(uint16_t(MODEL_MOD_TABLE + i), mods[i]);
+    const int16_t king = car_max_speed(demo::DEMO_KING_MODEL);
+    for (int16_t m = 0; m < MODEL_COUNT; m++) {
+        car_view v;
+        car_view_stock(m, &v);
+        EXPECT_LT(v.engine_grade, 2) << demo::DEMO_MODELS[m].name;
+        EXPECT_LE(car_max_speed(m), king) << demo::DEMO_MODELS[m].name;
+    }
+    car_view built;
+    car_view_stock(0, &built);
+    built.engine_grade = 2;
+    built.trans_grade = 2;
+    const int16_t built_top = perf_store(perf(built).capped);
+    EXPECT_GT(built_top, king + 5);
+    // with the automatic it came with, the big-block alone is not enough
+    built.trans_grade = 0;
+    EXPECT_LT(perf_store(perf(built).capped), king);
 }
 
 }  // namespace

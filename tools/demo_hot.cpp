@@ -13,6 +13,9 @@ namespace demo {
 // ones (6-8): a new game gives every racer a car of his third of the town
 // without repeating a model, and the demonstration's pool of cheap cars
 // still has seven after it gives one up. Makes and models are invented.
+// No car comes with a big-block (engine type 2): the Thunders are sold only
+// as parts, and a Thunder with a four-speed in the cheapest car outruns the
+// king's Ridgeback, the fastest car as it leaves the showroom.
 const demo_model DEMO_MODELS[25] = {
     // cls price  s  y  x  e  i  c  mod1   mod2   mod3   name
     {0, 350, 0, 0, 0, 0, 0, 0, false, false, false, "Dalby Tumbleweed"},
@@ -29,17 +32,17 @@ const demo_model DEMO_MODELS[25] = {
     {4, 1550, 0, 2, 2, 1, 3, 1, true, true, false, "Ostrand Sport"},
     {4, 1700, 1, 2, 2, 1, 3, 1, true, true, true, "Quill Coupe"},
     {5, 1900, 2, 2, 2, 1, 3, 2, true, true, true, "Harrow Flyer"},
-    {5, 2100, 0, 2, 3, 2, 3, 1, true, true, true, "Varga Custom"},
+    {5, 2100, 0, 2, 3, 1, 3, 1, true, true, true, "Varga Custom"},
     {5, 2300, 1, 2, 3, 1, 4, 2, false, true, true, "Dalby Thunderhead"},
-    {6, 2600, 2, 2, 3, 2, 3, 2, true, true, true, "Comet Wildfire"},
-    {6, 2900, 0, 3, 3, 2, 4, 1, true, true, true, "Ostrand Arrowhead"},
-    {6, 3200, 1, 3, 2, 2, 4, 2, true, false, false, "Quill Gran Tour"},
-    {7, 3600, 2, 3, 3, 2, 4, 1, true, true, true, "Harrow Dustdevil"},
-    {7, 4000, 0, 3, 3, 2, 4, 2, true, true, true, "Varga Squall"},
-    {7, 4500, 1, 3, 3, 2, 4, 2, true, true, false, "Dalby Brushfire"},
-    {8, 5200, 2, 3, 3, 2, 4, 2, true, true, true, "Quill Streak"},
-    {8, 6000, 2, 3, 2, 2, 4, 2, false, true, true, "Comet Nightjar"},
-    {8, 7500, 2, 3, 3, 2, 4, 2, true, true, true, "Ostrand Ridgeback"},
+    {6, 2600, 2, 2, 3, 1, 3, 2, true, true, true, "Comet Wildfire"},
+    {6, 2900, 0, 3, 3, 1, 4, 1, true, true, true, "Ostrand Arrowhead"},
+    {6, 3200, 1, 3, 2, 1, 4, 2, true, false, false, "Quill Gran Tour"},
+    {7, 3600, 2, 3, 3, 1, 4, 1, true, true, true, "Harrow Dustdevil"},
+    {7, 4000, 0, 3, 3, 1, 4, 2, true, true, true, "Varga Squall"},
+    {7, 4500, 1, 3, 3, 1, 4, 2, true, true, false, "Dalby Brushfire"},
+    {8, 5200, 2, 3, 3, 1, 4, 2, true, true, true, "Quill Streak"},
+    {8, 6000, 2, 3, 2, 1, 4, 2, false, true, true, "Comet Nightjar"},
+    {8, 7500, 2, 3, 3, 1, 4, 2, true, true, true, "Ostrand Ridgeback"},
 };
 
 const demo_racer DEMO_RACERS[22] = {
