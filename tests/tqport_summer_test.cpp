@@ -23,7 +23,8 @@
 // the lost car would leave nothing to drive to it. The third: slot 3
 // loaded again, the tank filled at the gas station for $5, and at the
 // drive-in the climb to the king: five more drag races and six road races
-// for $10, each against one of the cheap third of the town the built car
+// for $10, and for $50 once the money covers it (the same odds of a "yes"),
+// each against one of the cheap third of the town the built car
 // outruns (one of them taken only at the second asking), up to six drag
 // wins and six road wins in thirteen races for a stake, when the king
 // takes a challenge: his drag race, without a stake, which his Ostrand
@@ -144,7 +145,7 @@ constexpr int16_t NEWSPAPER = 7, GARAGE = 10, SAVE_SCREEN = 5, LOAD_SCREEN = 3, 
 constexpr int16_t CARS_FOR_SALE = 1, PARTS_FOR_SALE = 2, THE_PAPER = 1, ENGINE_BAY = 10, PAINT_SHOP = 7, SLOT_3 = 3,
                   FIRST_SAVE = 1, LIST_PICK = -3, NEXT_COLOUR = 2, BUY_PAINT = 3;
 // the stake dialog's buttons
-constexpr int16_t BET_10 = 2, BET_25 = 7, PINK_SLIPS = 9;
+constexpr int16_t BET_10 = 2, BET_50 = 3, BET_25 = 7, PINK_SLIPS = 9;
 // the engine bay's bolts: 1 holds the block, 2 and 3 the intake, 4 and 5
 // the carburettor
 constexpr int16_t ENGINE_BOLT = 1, INTAKE_BOLTS[] = {2, 3}, CARB_BOLTS[] = {4, 5};
@@ -293,16 +294,19 @@ std::vector<step> third_run() {
     const std::vector<step> load = {{13, ESC}, {16, click(LOAD_SCREEN, FIRST_SAVE)}, {18, ENTER}, {22, KEY_G},
                                     {34, KEY_P},  {44, ESC},                          {58, KEY_D}};
     s.insert(s.end(), load.begin(), load.end());
-    // each race: C, the kind (D or R), $10 (once more after Enter when
-    // asked later); the gas held in a road race from the start to the
+    // each race: C, the kind (D or R), $10 or, from $50 on, $50 (once
+    // more after Enter when asked later); the gas held in a road race from the start to the
     // finish; Enter on the race box and on the message after it
+    int money = 10;
     for (const race_at& r : CLIMB) {
+        const int16_t bet = money >= 50 ? BET_50 : BET_10;
+        money += money >= 50 ? 50 : 10;
         s.push_back({r.at, KEY_C});
         s.push_back({r.at + 2, r.road ? KEY_R : KEY_D});
-        s.push_back({r.at + 4, click(STAKE, BET_10)});
+        s.push_back({r.at + 4, click(STAKE, bet)});
         if (r.asked_twice) {
             s.push_back({r.at + 6, ENTER});
-            s.push_back({r.at + 8, click(STAKE, BET_10)});
+            s.push_back({r.at + 8, click(STAKE, bet)});
         }
         if (r.road) {
             s.push_back({r.at + (r.asked_twice ? 18 : 14), GAS_DOWN});
@@ -527,8 +531,8 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     ASSERT_EQ(top.status, 0) << top.err;
     ASSERT_EQ(top.dgroup.size(), 0x10000u);
     EXPECT_EQ(int16_t(word(top.dgroup, LOCATION)), LOCATION_DRIVE_IN);
-    // the $15 saved, $5 of gas, eleven races won for $10 each
-    EXPECT_EQ(dg_dword(top.dgroup, MONEY), 120);
+    // the $15 saved, $5 of gas, four races won for $10 and seven for $50
+    EXPECT_EQ(dg_dword(top.dgroup, MONEY), 400);
     EXPECT_EQ(word(top.dgroup, STAKE_RACES), 13);
     EXPECT_EQ(word(top.dgroup, DRAG_WINS), 6);
     EXPECT_EQ(word(top.dgroup, ROAD_WINS), 6);
@@ -547,7 +551,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     EXPECT_EQ(int16_t(word(third.dgroup, LOCATION)), LOCATION_GARAGE);
     EXPECT_EQ(word(third.dgroup, GAME_END_FLAGS), 0) << "a lost race against the king ends nothing";
     EXPECT_EQ(word(third.dgroup, GARAGE_CAR), car) << "the drag race was for no stake";
-    EXPECT_EQ(dg_dword(third.dgroup, MONEY), 120);
+    EXPECT_EQ(dg_dword(third.dgroup, MONEY), 400);
     // the king's race was not for a stake; losing it took three drag wins
     // and two road wins, and the king has to be met again
     EXPECT_EQ(word(third.dgroup, STAKE_RACES), 13);
