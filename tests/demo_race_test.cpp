@@ -101,8 +101,8 @@ TEST(DemoRace, EveryCourseFits) {
 
 // The town's ladder: no stock car comes with a big-block engine (they are
 // sold only as parts), the king's car is the fastest stock car, and the
-// cheapest car in town with a big-block and a four-speed outruns him. A
-// stock car with every best part would leave the king beaten only by a tie.
+// cheapest car in town with a big-block outruns him. A stock car with every
+// best part would leave the king beaten only by a tie.
 TEST(DemoRace, TheKingDrivesTheFastestStockCarAndABigBlockOutrunsHim) {
     test::load_demo_image();
     const std::vector<uint8_t> models = demo::demo_model_block(), mods = demo::demo_mod_block();
@@ -118,12 +118,9 @@ TEST(DemoRace, TheKingDrivesTheFastestStockCarAndABigBlockOutrunsHim) {
     car_view built;
     car_view_stock(0, &built);
     built.engine_grade = 2;
+    EXPECT_GT(perf_store(perf(built).capped), king + 5) << "with the automatic it came with";
     built.trans_grade = 2;
-    const int16_t built_top = perf_store(perf(built).capped);
-    EXPECT_GT(built_top, king + 5);
-    // with the automatic it came with, the big-block alone is not enough
-    built.trans_grade = 0;
-    EXPECT_LT(perf_store(perf(built).capped), king);
+    EXPECT_GT(perf_store(perf(built).capped), king + 15) << "with a four-speed";
 }
 
 }  // namespace

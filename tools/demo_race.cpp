@@ -115,12 +115,16 @@ const int16_t TRANS_POWER[TRANS_GRADES] = {8, 12, 16, 20};
 const int16_t ENGINE_RATE[ENGINE_GRADES][GEARS] = {
     {400, 500, 420, 340, 260},
     {480, 600, 500, 410, 310},
-    {640, 800, 680, 550, 420},
+    {640, 800, 680, 550, 125},
 };
-const int16_t ENGINE_BANDS[ENGINE_GRADES][2] = {{2500, 4500}, {2600, 4700}, {2800, 4900}};
+const int16_t ENGINE_BANDS[ENGINE_GRADES][2] = {{2500, 4500}, {2600, 4700}, {1500, 5200}};
 // The big-block (grade 2) is no stock car's engine: the part that takes a
-// built car past the king's.
-const int16_t ENGINE_POWER[ENGINE_GRADES] = {24, 40, 88};
+// built car past the king's. It pulls from low revs (its middle band
+// starts at 1500, so no upshift drops it into the slow bottom band) and
+// climbs gently in top gear: the program's driver lifts in top gear once
+// four more steps would reach the limit, and a steep top-gear climb would
+// have it lift far below the car's top speed.
+const int16_t ENGINE_POWER[ENGINE_GRADES] = {24, 40, 100};
 const int16_t AUTO_SPLIT[ENGINE_GRADES] = {4800, 4900, 5000};
 const int16_t CLASS_POWER[CLASSES] = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18};
 // tyre grip by wear fifths, new to worn out
