@@ -1,6 +1,6 @@
 // A summer replayed as a player would play it: tqport on a copy of the demo
 // folder under the virtual clock with a fixed seed, driven by a TQ_KEYS
-// script, in two runs carrying the saved game between them. The first: a
+// script, in three runs carrying the saved game between them. The first: a
 // new game signed "ACE", a car (the Dalby, the cheapest in town) and a
 // bigger engine bought in the classifieds; in the engine bay the
 // carburettor, the intake and the stock engine come off bolt by bolt, the
@@ -27,12 +27,25 @@
 // each against one of the cheap third of the town the built car
 // outruns (one of them taken only at the second asking), up to six drag
 // wins and six road wins in thirteen races for a stake, when the king
-// takes a challenge: his drag race, without a stake, which his Ostrand
-// Ridgeback wins by far; the loss costs three drag wins and two road wins
-// and the king is not met any more; home, the menu and Quit. Each step's
-// frame is a golden frame, and the data segment the second run leaves (dgroup.bin) is
-// one too, byte for byte (a 256 by 256 grey picture, so a difference shows
-// where it lies).
+// would race. He is let go by: his Ostrand Ridgeback outruns the Pony V8,
+// and the Thunder 427 and the Floor Four that would beat him cost $1120
+// against the $400 won. More drag races for $100 against the cheap third
+// (most of them refused, the racers less keen with each race lost): four
+// won, the last on a tyre the climb had worn bald, which blows; the new
+// pair costs $50 and the car is driven home with $750. There the worn Pony
+// V8 comes out bolt by bolt, the dealer buys it and the spare Pony Six, the
+// Thunder 427 is bought from the paper and bolted in with the stock intake
+// and carburettor, the wire on, started and timed; at the drive-in the
+// Thunder, still with the automatic, wins a drag race for $100 from a car
+// of the top third; home, the Floor Four bought, the automatic unbolted
+// and the four-speed bolted in on the gearbox screen, the automatic sold;
+// the tank filled; at the drive-in the king drives in: his drag race,
+// without a stake, won; his road race for the cars, won; the king's ending
+// in the garage with his car, the hall of fame, where the entry "ACE" is
+// made "ACE KING" (420 game hours), and Quit in the game-over menu. Each
+// step's frame is a golden frame, and the data segment the second run
+// leaves (dgroup.bin) is one too, byte for byte (a 256 by 256 grey
+// picture, so a difference shows where it lies).
 //
 // Clicks aim at the game's own hotspots, read from the demo image's
 // records (dialog and result code), except the classifieds' ads, whose
@@ -45,12 +58,19 @@
 // draws the patrol out; in the road race the script holds the gas key down
 // for half a minute (the driver still shifts) and lets it go once the
 // police car is out. The climb's road races are all floored from the
-// start and come without a patrol (one in four has one).
+// start and come without a patrol (one in four has one). The automatic's
+// top gear has the driver lift long before the Thunder's top speed, so
+// the Thunder's drag race is floored too; a four-speed floored at the
+// limit blows its engine, so in the king's road race the gas is let go now
+// and then (the king's races never have a patrol).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,8 +83,10 @@
 #include "modules/garage_main.h"
 #include "modules/race_bob.h"
 #include "modules/race_drive.h"
+#include "modules/race_phys.h"
 #include "modules/ui_list.h"
 #include "modules/ui_menu.h"
+#include "platform/lib.h"
 #include "platform/memory.h"
 #include "test_support.h"
 #include "tqport_dgroup.h"
@@ -135,22 +157,27 @@ const std::string FIRST_AD = "c160.18", FIRST_PART_AD = "c160.8";
 
 // Keys (set-1 make codes).
 const std::string ENTER = "1c", ESC = "01", KEY_A = "1e", KEY_C = "2e", KEY_E = "12", KEY_D = "20",
-                  KEY_S = "1f", KEY_Q = "10", KEY_P = "19", KEY_1 = "02", KEY_R = "13", KEY_G = "22";
+                  KEY_S = "1f", KEY_Q = "10", KEY_P = "19", KEY_1 = "02", KEY_R = "13", KEY_G = "22", KEY_K = "25",
+                  KEY_I = "17", KEY_N = "31", SPACE = "39";
 // the race's gas key (up arrow), held down and let go
 const std::string GAS_DOWN = "48p", GAS_UP = "48r";
 
 // Dialogs and answers the clicks aim at.
 constexpr int16_t NEWSPAPER = 7, GARAGE = 10, SAVE_SCREEN = 5, LOAD_SCREEN = 3, SPARES = 4, BAY = 21,
-                  TIMING = 28, PAINT = 14, STAKE = DLG_STAKE;
+                  TIMING = 28, PAINT = 14, STAKE = DLG_STAKE, ADS = 8, DEALER = 16, GEARBOX = 20;
 constexpr int16_t CARS_FOR_SALE = 1, PARTS_FOR_SALE = 2, THE_PAPER = 1, ENGINE_BAY = 10, PAINT_SHOP = 7, SLOT_3 = 3,
-                  FIRST_SAVE = 1, LIST_PICK = -3, NEXT_COLOUR = 2, BUY_PAINT = 3;
+                  FIRST_SAVE = 1, LIST_PICK = -3, NEXT_COLOUR = 2, BUY_PAINT = 3, SELL_PARTS = 5,
+                  CHANGE_GEARBOX = 9, LIST_DONE = -4, PAGE_NEXT = -2, SELL = -20;
 // the stake dialog's buttons
-constexpr int16_t BET_10 = 2, BET_50 = 3, BET_25 = 7, PINK_SLIPS = 9;
+constexpr int16_t BET_10 = 2, BET_50 = 3, BET_25 = 7, BET_100 = 8, PINK_SLIPS = 9;
+// the gearbox screen's two bolts
+constexpr int16_t GEARBOX_BOLTS[] = {1, 2};
 // the engine bay's bolts: 1 holds the block, 2 and 3 the intake, 4 and 5
 // the carburettor
 constexpr int16_t ENGINE_BOLT = 1, INTAKE_BOLTS[] = {2, 3}, CARB_BOLTS[] = {4, 5};
-// the catalogue numbers of the Dalby's stock engine and of the one bought
-constexpr int16_t STOCK_ENGINE = 0, PONY_V8 = 3;
+// the catalogue numbers of the Dalby's stock engine and of the one bought;
+// of the big-block and the four-speed the third run buys
+constexpr int16_t STOCK_ENGINE = 0, PONY_V8 = 3, THUNDER_427 = 6, FLOOR_FOUR = 15;
 
 // The title's three waits, each ended with Enter.
 std::vector<step> title() { return {{3, ENTER}, {6, ENTER}, {9, ENTER}}; }
@@ -281,13 +308,132 @@ const race_at CLIMB[] = {
     {1213.5, true, true, 1374},
     {1390.5, true, false, 1546},
 };
-// the king drives in (for the third time since the last race) and is
-// challenged; the race box comes up
-constexpr double KING_AT = 1566.5, KING_END = 1611;
 // a stop at the drive-in after the last road race, before the king
 constexpr double AT_THE_TOP = 1560;
 
-std::vector<step> third_run() {
+// After the climb the king is let go by (he drives in at 1565.5 s and
+// again and again): the Thunder 427 and the Floor Four cost $1120, the
+// player has $400. The climb has worn the Pony V8 down to two thirds of
+// its power, which the program works out only as a car leaves the garage,
+// so at the drive-in the car still races as it did when it left. The stake
+// races go on there: drag races for $100 against the cheap third, each
+// racer less keen with each race lost; three of them are won on the bald
+// tyres of the climb, and in the fourth a tyre blows: the race is won, the
+// new pair costs $50 and the car is driven home with $750. Each challenge:
+// C, D, $100; a "no" is answered with Enter and $100 once more, a second
+// "no" with Enter.
+struct challenge_at {
+    double at;
+    int yes;     // the answer that takes the race: 1 or 2; 0 none, two refusals
+    double end;  // the race box comes up
+};
+const challenge_at MORE_RACES[] = {
+    {1554.9, 0, 0},       // Dusty Malone
+    {1569.8, 0, 0},       // Buck Farrow
+    {1584.7, 0, 0},       // Jolene Trask
+    {1615.0, 0, 0},       // Buck
+    {1629.9, 0, 0},       // Hank Oberlin
+    {1652.5, 2, 1708.7},  // Buck, at the second asking: won
+    {1717.6, 0, 0},       // Jolene
+    {1732.5, 0, 0},       // Hank
+    {1747.4, 0, 0},       // Jolene
+    {1770.0, 0, 0},       // Skeeter Voss
+    {1796.4, 0, 0},       // Dusty
+    {1815.1, 1, 1867.8},  // Hank: won
+    {1884.5, 0, 0},       // Hank
+    {1899.4, 2, 1956.7},  // Jolene, at the second asking: won
+    {1991.2, 1, 2047.3},  // Dusty: won, a tyre blown, home
+};
+// At home the worn engine could not beat them any more. The engine bay:
+// the Pony V8 out as in the first run (the carburettor's and the intake's
+// bolts, the wire, the block's bolt); the dealer buys the Pony V8 and the
+// spare Pony Six ($1030); the paper's parts: the Thunder 427 bought ($130
+// left); the Thunder in with the stock intake and carburettor, each bolted
+// tight, the wire on, the engine started and the timing retarded to the
+// mark; D to the drive-in.
+constexpr double HOME = 2066, THUNDER_OUT = 2176;
+// With the Thunder (and still the automatic) the pick brings the top third
+// of the town. Flash Ferreira takes a drag race for $100 at once, and the
+// Thunder beats his Dalby Brushfire by far: the gas is held from the green
+// to the finish, as the program's driver lifts in the automatic's top gear
+// long before the car's top speed. $230, and G home.
+constexpr double THUNDER_RACE = 2203.9, THUNDER_END = 2230.8;
+// The paper's next page of parts: the Floor Four bought ($10 left); the
+// gearbox screen: the automatic out (three turns of each bolt) and the
+// Floor Four in (two turns each); the dealer buys the automatic ($45); G to
+// the gas station, P fills the tank, Esc home, D to the drive-in.
+constexpr double HOME_AGAIN = 2252;
+// The king drives in and is challenged: his drag race, which the
+// program's driver wins with the four-speed; he stays on show and C again
+// gives his road race for the cars. A four-speed held at the limit blows
+// its engine, so the gas is held there and let go for a second every six;
+// no patrol comes out for the king. Enter on the race box; the winner's
+// message goes by itself and the king's ending follows.
+constexpr double KING_DRAG = 2359.9, KING_DRAG_END = 2384.4, KING_ROAD = 2391.4, KING_ROAD_END = 2455.3;
+// The hall of fame: the entry "ACE" made "ACE KING", Enter three seconds
+// after the last letter (the game-over menu that follows is then a new
+// picture a second after the hall's last one, and is taken); Quit in the
+// game-over menu.
+constexpr double HALL = 2482, HALL_ENTER = 2487.2, GAME_OVER = 2491;
+
+// The n-th ad (from 0) of a page of parts: the ads are two lines each, 21
+// rows, the first from row 1.
+std::string part_ad(int n) { return "c160." + std::to_string(21 * n + 11); }
+
+// The garage's jobs, one after another, each a gap after the last.
+struct jobs {
+    std::vector<step>& s;
+    double t;
+    void then(double gap, const std::string& action) { s.push_back({t += gap, action}); }
+    // each tight bolt out in three turns
+    void bolts_out(int16_t dialog, std::initializer_list<int16_t> bolts, double first_gap) {
+        double gap = first_gap;
+        for (int16_t b : bolts)
+            for (int k = 0; k < 3; k++, gap = 1) then(gap, click(dialog, b));
+    }
+    // the part on a line of the spares' list fitted, its bolts in tight in
+    // two turns each
+    void fit(int16_t dialog, double gap, int16_t line, std::initializer_list<int16_t> bolts) {
+        then(gap, click(dialog, BAY_CODE_FIT));
+        then(3, click(SPARES, line));
+        then(1, click(SPARES, LIST_PICK));
+        for (int16_t b : bolts) then(2, click(dialog, b)), then(1, click(dialog, b));
+    }
+    // the dealer buys the spare on each line in turn; an emptied list
+    // closes by itself
+    void sell(const std::vector<uint8_t>& garage, double gap, std::initializer_list<int16_t> lines, bool emptied) {
+        then(gap, click_in(garage, GARAGE, SELL_PARTS));
+        for (int16_t line : lines) {
+            then(3, click(SPARES, line));
+            then(1, click(SPARES, LIST_PICK));
+            then(3, click(DEALER, SELL));
+        }
+        if (!emptied) then(3, click(SPARES, LIST_DONE));
+    }
+    // the paper's parts, pages turned on: an ad answered, Enter buys
+    void buy(const std::vector<uint8_t>& garage, double gap, int pages, int ad) {
+        then(gap, click_in(garage, GARAGE, THE_PAPER));
+        then(3, click(NEWSPAPER, PARTS_FOR_SALE));
+        for (int p = 0; p < pages; p++) then(3, click(ADS, PAGE_NEXT));
+        then(3, part_ad(ad));
+        then(2, ENTER);
+        then(3, ESC);
+    }
+};
+
+// C on the car on show, D, $100; Enter and $100 again after a "no", Enter
+// after a second "no".
+void challenge_100(std::vector<step>& s, double at, int yes) {
+    s.push_back({at, KEY_C});
+    s.push_back({at + 2, KEY_D});
+    s.push_back({at + 4, click(STAKE, BET_100)});
+    if (yes == 1) return;
+    s.push_back({at + 6, ENTER});
+    s.push_back({at + 8, click(STAKE, BET_100)});
+    if (yes == 0) s.push_back({at + 10, ENTER});
+}
+
+std::vector<step> third_run(const std::vector<uint8_t>& garage) {
     std::vector<step> s = title();
     // slot 3 loaded; G drives to the gas station, P fills the tank, Esc
     // drives home, D to the drive-in
@@ -315,10 +461,75 @@ std::vector<step> third_run() {
         s.push_back({r.end + 2, ENTER});
         s.push_back({r.end + 5, ENTER});
     }
-    // C on the king: his message, and the race; G home, the menu and Quit
-    const std::vector<step> rest = {{KING_AT, KEY_C}, {KING_END + 2, ENTER}, {KING_END + 5, ENTER},
-                                    {KING_END + 9, KEY_G}, {KING_END + 26, ESC}, {KING_END + 28, KEY_Q}};
-    s.insert(s.end(), rest.begin(), rest.end());
+    // the drag races for $100 after the climb, and home
+    for (const challenge_at& r : MORE_RACES) {
+        challenge_100(s, r.at, r.yes);
+        if (r.yes == 0) continue;
+        s.push_back({r.end + 2, ENTER});
+        s.push_back({r.end + 5, ENTER});
+    }
+    // the Pony V8 out, sold with the Pony Six (the spares: the Pony V8, the
+    // stock intake and carburettor, the Pony Six); the Thunder bought (the
+    // fourth ad of the first page), fitted and timed
+    jobs j{s, HOME};
+    j.then(0, click_in(garage, GARAGE, ENGINE_BAY));
+    j.bolts_out(BAY, {CARB_BOLTS[0], CARB_BOLTS[1], INTAKE_BOLTS[0], INTAKE_BOLTS[1]}, 3);
+    j.then(2, click(BAY, BAY_CODE_WIRE));
+    j.bolts_out(BAY, {ENGINE_BOLT}, 1);
+    j.then(2, click(BAY, BAY_CODE_LEAVE));
+    j.sell(garage, 3, {1, 3}, false);
+    j.buy(garage, 3, 0, 3);
+    j.then(4, click_in(garage, GARAGE, ENGINE_BAY));
+    j.fit(BAY, 3, 1, {ENGINE_BOLT});
+    j.fit(BAY, 2, 1, {INTAKE_BOLTS[0], INTAKE_BOLTS[1]});
+    j.fit(BAY, 2, 1, {CARB_BOLTS[0], CARB_BOLTS[1]});
+    j.then(2, click(BAY, BAY_CODE_WIRE));
+    j.then(2, click(BAY, BAY_CODE_START));
+    j.then(3, click(TIMING, TUNE_RETARD));
+    j.then(3, click(TIMING, TUNE_RETARD));
+    j.then(1, click(TIMING, TUNE_DONE));
+    j.then(2, click(BAY, BAY_CODE_LEAVE));
+    s.push_back({THUNDER_OUT, KEY_D});
+    // the Thunder's race, the gas held from the green; G home
+    challenge_100(s, THUNDER_RACE, 1);
+    s.push_back({THUNDER_RACE + 9.5, GAS_DOWN});
+    s.push_back({THUNDER_END + 1, GAS_UP});
+    s.push_back({THUNDER_END + 2, ENTER});
+    s.push_back({THUNDER_END + 5, ENTER});
+    s.push_back({THUNDER_END + 6.5, KEY_G});
+    // the Floor Four bought (the fourth ad of the next page); the automatic
+    // out, the Floor Four in (the second line of the gearboxes, after the
+    // automatic just taken out), the automatic sold; gas; D
+    jobs k{s, HOME_AGAIN};
+    k.buy(garage, 0, 1, 3);
+    k.then(4, click_in(garage, GARAGE, CHANGE_GEARBOX));
+    k.bolts_out(GEARBOX, {GEARBOX_BOLTS[0], GEARBOX_BOLTS[1]}, 3);
+    k.fit(GEARBOX, 2, 2, {GEARBOX_BOLTS[0], GEARBOX_BOLTS[1]});
+    k.then(2, click(GEARBOX, BAY_CODE_LEAVE));
+    k.sell(garage, 4, {1}, true);
+    k.then(3, KEY_G);
+    k.then(12, KEY_P);
+    k.then(10, ESC);
+    k.then(14, KEY_D);
+    // the king: his drag race, and his road race with the gas let go now
+    // and then; Enter on each race box and the drag race's message
+    s.push_back({KING_DRAG, KEY_C});
+    s.push_back({KING_DRAG_END + 2, ENTER});
+    s.push_back({KING_DRAG_END + 5, ENTER});
+    s.push_back({KING_ROAD, KEY_C});
+    s.push_back({KING_ROAD + 4.9, GAS_DOWN});
+    for (double up = KING_ROAD + 13.1; up + 1 < KING_ROAD_END; up += 6) {
+        s.push_back({up, GAS_UP});
+        s.push_back({up + 1, GAS_DOWN});
+    }
+    s.push_back({KING_ROAD_END + 1, GAS_UP});
+    s.push_back({KING_ROAD_END + 2, ENTER});
+    // " KING" after the name, Enter; Quit
+    jobs h{s, HALL};
+    h.then(0, SPACE);
+    for (const std::string& key : {KEY_K, KEY_I, KEY_N, KEY_G}) h.then(0.5, key);
+    s.push_back({HALL_ENTER, ENTER});
+    s.push_back({GAME_OVER, click(DLG_GAME_OVER, GAME_OVER_QUIT)});
     return s;
 }
 
@@ -346,9 +557,14 @@ const stop SECOND_STOPS[] = {{7, "summer_26_load"},        {9, "summer_27_loaded
                              {59, "summer_28_pinks_bet"},  {100, "summer_29_car_lost"},
                              {101, "summer_30_home_no_car"}};
 
-const stop THIRD_STOPS[] = {{27, "summer_32_gas_filled"},      {1186, "summer_33_sixth_road_win"},
-                            {1192, "summer_34_king_races"},      {1199, "summer_35_king_ahead"},
-                            {1231, "summer_36_king_wins"},       {1244, "summer_37_home_menu"}};
+const stop THIRD_STOPS[] = {
+    {27, "summer_32_gas_filled"},          {1186, "summer_33_sixth_road_win"},  {1482, "summer_35_won_100"},
+    {1512, "summer_36_dealer_pony_v8"},    {1520, "summer_37_thunder_bought"},  {1550, "summer_38_bay_thunder"},
+    {1590, "summer_39_thunder_wins"},      {1606, "summer_40_floor_four_bought"}, {1621, "summer_41_gearbox_four"},
+    {1668, "summer_34_king_races"},        {1689, "summer_42_king_drag_won"},   {1692, "summer_43_king_road_bet"},
+    {1702, "summer_44_king_road"},         {1749, "summer_45_king_road_won"},   {1750, "summer_46_ending_card"},
+    {1754, "summer_47_ending_garage"},     {1763, "summer_48_hall_of_fame"},    {1764, "summer_49_game_over"},
+};
 
 void expect_stops(const test::tqport_run& r, const stop* stops, size_t n) {
     for (size_t i = 0; i < n; i++) {
@@ -523,7 +739,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     // the third run stopped at the drive-in after the climb's last race:
     // six drag wins and six road wins in thirteen races for a stake, and
     // the king races
-    const std::string third_script = script(third_run());
+    const std::string third_script = script(third_run(garage.dgroup));
     const test::tqport_run top = test::run_tqport(
         {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(AT_THE_TOP)), "TQ_SEED=24", "TQ_SNAPSHOT_MS=1000000",
          third_script},
@@ -540,37 +756,94 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     load_dgroup(top.dgroup);
     EXPECT_EQ(king_status(), KING_RACES);
     EXPECT_EQ(king_chance(), 50) << "the king not met yet";
+    // the climb has worn the Pony V8: the car as a drive from the garage
+    // would set it up now is slower than every stock car of the cheap
+    // third, and the one it races with, set up as it left the garage, is
+    // quicker in top gear than that (its top gear turns fewer revs a mph)
+    ASSERT_EQ(word(top.dgroup, GARAGE_CAR), car);
+    const uint16_t pony = uint16_t(word(top.dgroup, uint16_t(car + CAR_ENGINE)));
+    ASSERT_NE(pony, 0);
+    EXPECT_EQ(word(top.dgroup, uint16_t(pony + PART_CATALOGUE_NO)), PONY_V8);
+    EXPECT_GT(word(top.dgroup, uint16_t(pony + PART_WEAR)), 6000);
+    const int16_t worn = car_max_speed(-1);
+    for (int racer : {0, 2, 3, 4, 6})
+        EXPECT_LT(worn, car_max_speed(int16_t(word(top.dgroup, uint16_t(opp_record(racer) + OPP_MODEL)))))
+            << "racer " << racer;
+    const uint16_t top_gear = uint16_t(PLAYER_RACE_CAR + RC_GEAR_FACTOR + 2 * word(top.dgroup, PLAYER_RACE_CAR + RC_TOP_GEAR));
+    const int16_t racing_factor = int16_t(word(top.dgroup, top_gear));
+    car_setup(car, PLAYER_RACE_CAR);
+    EXPECT_LT(racing_factor, dg_rsw(top_gear));
 
     const test::tqport_run third =
-        test::run_tqport({"TQ_VIRTUAL_CLOCK=1800", "TQ_SEED=24", "TQ_SNAPSHOT_MS=1000", third_script}, {"auto"},
+        test::run_tqport({"TQ_VIRTUAL_CLOCK=2600", "TQ_SEED=24", "TQ_SNAPSHOT_MS=1000", third_script}, {"auto"},
                          folder.path);
     ASSERT_EQ(third.status, 0) << third.err;
     EXPECT_EQ(third.err, "");
     ASSERT_EQ(third.dgroup.size(), 0x10000u);
-    EXPECT_LT(third.snapshots.size(), 1300u) << "Quit did not end the run";
+    EXPECT_TRUE(test::dg_ended_by_the_game(third.dgroup)) << "Quit did not end the run";
     EXPECT_EQ(int16_t(word(third.dgroup, LOCATION)), LOCATION_GARAGE);
-    EXPECT_EQ(word(third.dgroup, GAME_END_FLAGS), 0) << "a lost race against the king ends nothing";
-    EXPECT_EQ(word(third.dgroup, GARAGE_CAR), car) << "the drag race was for no stake";
-    EXPECT_EQ(dg_dword(third.dgroup, MONEY), 400);
-    // the king's race was not for a stake; losing it took three drag wins
-    // and two road wins, and the king has to be met again
-    EXPECT_EQ(word(third.dgroup, STAKE_RACES), 13);
-    EXPECT_EQ(word(third.dgroup, DRAG_WINS), 3);
-    EXPECT_EQ(word(third.dgroup, ROAD_WINS), 4);
-    EXPECT_EQ(word(third.dgroup, KING_ROAD_OK), 0);
-    EXPECT_EQ(third.dgroup[opp_record(OPP_KING) + OPP_STATUS], OPP_NOT_MET);
+    // the game is over (the game-over menu clears its flags) and the king
+    // out of it
+    EXPECT_EQ(word(third.dgroup, GAME_END_FLAGS), 0);
+    EXPECT_EQ(third.dgroup[opp_record(OPP_KING) + OPP_STATUS], OPP_OUT);
+    // $400 + four $100 wins - $50 of tyres + $185 and $95 from the dealer
+    // - $900 + $100 - $220 + $35 for the automatic - $5 of gas
+    EXPECT_EQ(dg_dword(third.dgroup, MONEY), 40);
+    // the books: the four races after the climb, the Thunder's and the
+    // king's road race for a stake, all won; the king's drag race for none;
+    // the road race against him, which ends the game, is booked as a stake
+    // race only
+    EXPECT_EQ(word(third.dgroup, STAKE_RACES), 19);
+    EXPECT_EQ(word(third.dgroup, DRAG_WINS), 11);
+    EXPECT_EQ(word(third.dgroup, ROAD_WINS), 6);
+    EXPECT_EQ(word(third.dgroup, KING_ROAD_OK), 1) << "the drag race against the king was won";
     EXPECT_EQ(third.dgroup[opp_record(OPP_KING) + OPP_RACES], 0);
+    EXPECT_EQ(int16_t(word(third.dgroup, POLICE_STATE)), POLICE_NONE) << "no patrol for the king";
     load_dgroup(third.dgroup);
-    EXPECT_EQ(king_status(), KING_MORE_WINS);
-    // the racers' books: the saved game's and the climb's races, none lost
-    // by the player but Lou's (from the first run)
+    EXPECT_EQ(king_status(), KING_RACES);
+    // the racers' books: none lost by the player but Lou's (from the first
+    // run); Flash Ferreira (15) raced the Thunder
     const struct {
         int racer, races, wins;
-    } books[] = {{0, 2, 0}, {1, 1, 1}, {2, 3, 0}, {3, 2, 0}, {4, 2, 0}, {5, 0, 0}, {6, 3, 0}};
+    } books[] = {{0, 3, 0}, {1, 1, 1}, {2, 4, 0}, {3, 2, 0}, {4, 3, 0}, {5, 0, 0}, {6, 4, 0}, {15, 1, 0}};
     for (const auto& b : books) {
         EXPECT_EQ(third.dgroup[opp_record(b.racer) + OPP_RACES], b.races) << "racer " << b.racer;
         EXPECT_EQ(third.dgroup[opp_record(b.racer) + OPP_WINS], b.wins) << "racer " << b.racer;
     }
+    // the king's car won for the Dalby: a better car, it is the garage
+    // car; the Dalby, with the Thunder and the Floor Four bolted in, is the
+    // one other car; every spare sold
+    const uint16_t kings = uint16_t(word(third.dgroup, GARAGE_CAR));
+    ASSERT_NE(kings, 0);
+    EXPECT_NE(kings, car);
+    EXPECT_EQ(word(third.dgroup, uint16_t(kings + CAR_MODEL)), word(third.dgroup, uint16_t(opp_record(OPP_KING) + OPP_MODEL)));
+    EXPECT_EQ(word(third.dgroup, STORED_CARS), car);
+    EXPECT_EQ(word(third.dgroup, uint16_t(car + CAR_LINK)), 0);
+    const uint16_t thunder = uint16_t(word(third.dgroup, uint16_t(car + CAR_ENGINE))),
+                   four = uint16_t(word(third.dgroup, uint16_t(car + CAR_TRANS)));
+    ASSERT_NE(thunder, 0);
+    ASSERT_NE(four, 0);
+    EXPECT_EQ(word(third.dgroup, uint16_t(thunder + PART_CATALOGUE_NO)), THUNDER_427);
+    EXPECT_EQ(word(third.dgroup, uint16_t(four + PART_CATALOGUE_NO)), FLOOR_FOUR);
+    EXPECT_TRUE(runnable(third.dgroup, car));
+    EXPECT_EQ(word(third.dgroup, SPARE_PARTS), 0);
+    // the hall of fame, in the data segment and in its file: the one
+    // entry, the name as edited, the game hours (24 a day and 12: the
+    // seventeenth day had just begun)
+    const int16_t game_hours = int16_t(word(third.dgroup, HALL_SCORE));
+    EXPECT_EQ(game_hours, 24 * 17 + 12);
+    EXPECT_EQ(word(third.dgroup, HALL_COUNT), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&third.dgroup[HALL_ENTRIES]), "ACE KING");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&third.dgroup[HALL_ENTRIES + HALL_SCORE_FIELD]),
+                 std::to_string(game_hours).c_str());
+    // the file: the count, then the entries with the mask over every byte
+    std::ifstream hall_file(folder.file("TQHALL"), std::ios::binary);
+    std::vector<uint8_t> hall((std::istreambuf_iterator<char>(hall_file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(hall.size(), size_t(2 + HALL_ENTRY)) << "one entry";
+    EXPECT_EQ(hall[0] | hall[1] << 8, 1);
+    for (size_t i = 2; i < hall.size(); i++) hall[i] ^= HALL_MASK;
+    EXPECT_STREQ(reinterpret_cast<const char*>(&hall[2]), "ACE KING");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&hall[2 + HALL_SCORE_FIELD]), std::to_string(game_hours).c_str());
     expect_stops(third, THIRD_STOPS, std::size(THIRD_STOPS));
 }
 
