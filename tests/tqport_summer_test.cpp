@@ -43,9 +43,9 @@
 // without a stake, won; his road race for the cars, won; the king's ending
 // in the garage with his car, the hall of fame, where the entry "ACE" is
 // made "ACE KING" (420 game hours), and Quit in the game-over menu. Each
-// step's frame is a golden frame, and the data segment the second run
-// leaves (dgroup.bin) is one too, byte for byte (a 256 by 256 grey
-// picture, so a difference shows where it lies).
+// step's frame is a golden frame, and the data segments the second and the
+// third run leave (dgroup.bin) are too, byte for byte (256 by 256 grey
+// pictures, so a difference shows where it lies).
 //
 // Clicks aim at the game's own hotspots, read from the demo image's
 // records (dialog and result code), except the classifieds' ads, whose
@@ -845,6 +845,8 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     EXPECT_STREQ(reinterpret_cast<const char*>(&hall[2]), "ACE KING");
     EXPECT_STREQ(reinterpret_cast<const char*>(&hall[2 + HALL_SCORE_FIELD]), std::to_string(game_hours).c_str());
     expect_stops(third, THIRD_STOPS, std::size(THIRD_STOPS));
+    // the whole summer's end: the data segment after Quit, byte for byte
+    expect_dgroup(third.dgroup, "summer_50_dgroup_end");
 }
 
 }  // namespace
