@@ -15,13 +15,16 @@
 #include "host/modules.h"
 #include "modules/hooks_race.h"
 #include "modules/race_bob.h"
+#include "modules/race_dash.h"
 #include "modules/race_drive.h"
 #include "modules/race_phys.h"
 #include "modules/race_results.h"
 #include "modules/race_track.h"
+#include "platform/ega.h"
 #include "platform/input.h"
 #include "platform/kbd.h"
 #include "platform/lib.h"
+#include "platform/screen.h"
 #include "platform/timer.h"
 #include "image_fixture.h"
 
@@ -40,6 +43,11 @@ constexpr int FRAME_LIMIT = 20000;
 
 int16_t w(uint16_t off) { return dg_rsw(off); }
 void put(uint16_t off, int v) { dg_ww(off, uint16_t(int16_t(v))); }
+// Video offset of a screen page's data.
+uint16_t page_base(uint32_t page) {
+    const uint32_t data = far_rdw(far_add(page, BM_DATA));
+    return uint16_t((far_seg(data) - 0xA000) * 16 + far_off(data));
+}
 int16_t rc(uint16_t f) { return dg_rsw(uint16_t(PLAYER_RACE_CAR + f)); }
 void rc_put(uint16_t f, int v) { dg_ww(uint16_t(PLAYER_RACE_CAR + f), uint16_t(int16_t(v))); }
 
@@ -182,6 +190,37 @@ TEST_F(Race, JumpingTheStartEndsInTheWaitingPhase) {
     EXPECT_EQ(phases, (std::vector<int16_t>{PHASE_NOT_STARTED, PHASE_WAITING}));
     EXPECT_LT(w(TRACK_POS), START_LINE + 3);
     EXPECT_EQ(w(FINISH_DONE), 0);
+}
+
+// The boxes shown after a race save what lies under them from the draw page
+// and put it back on both pages. With the dashboard's own screen the race
+// ends on its last picture on both pages of the double-buffered screen, so
+// nothing of the scene before the race (here a pattern left on the back
+// page, as the drive-in leaves its scene there) is under a box.
+TEST_F(Race, TheRaceEndsOnItsPictureOnBothPages) {
+    constexpr uint16_t FRONT = 0x0000, BACK = 0x2000;
+    dash_register();
+    gfx_screen_mode(0);
+    gfx_screen_mode(1);
+    test::video_pattern(BACK, 5);  // the scene before the race
+    driver_plan = plan::jump_the_start;
+    race_start();
+    ASSERT_EQ(rc(RC_END_FLAGS), END_FALSE_START);
+    EXPECT_EQ(page_base(draw_page()), BACK);
+    EXPECT_EQ(page_base(view_page()), FRONT);
+    const std::vector<uint32_t> shown = test::page_frame(FRONT), drawn = test::page_frame(BACK);
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < shown.size(); i++)
+        if (shown[i] != drawn[i]) {
+            if (first < 0) first = int(i);
+            differ++;
+        }
+    EXPECT_EQ(differ, 0) << "first at x " << first % EGA_W << ", y " << first / EGA_W;
+    // the dashboard's rows on the back page are the dashboard, not the scene
+    int scene = 0;
+    for (int y = 100; y < 190; y++)
+        for (int x = 0; x < EGA_W; x++) scene += test::video_pixel(BACK, x, y) == (((x + 2 * y) / 12 + 5) & 15);
+    EXPECT_LT(scene, 90 * EGA_W / 4);
 }
 
 // A drag race against a car that stays on the line: the phases run in

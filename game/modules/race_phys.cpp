@@ -845,6 +845,13 @@ int16_t race_run() {
             if (two_pages) ega_set_split(-1);
             put(SPLIT_WORD, 0);
             gfx_screen_mode(1);
+            // DIFFERS: the picture the drive ends on goes to the draw page
+            // too. Mode 1 brings back the double-buffered pair, and its
+            // draw page still held the scene before the drive below the
+            // road rows; the result box and the messages over the race save
+            // their background from the draw page and put it back on both,
+            // so pieces of the drive-in came back over the dashboard.
+            if (draw_page() != view_page()) drv_copy_page(view_page(), draw_page());
             return r;
         }
         drive_ui.dash_frame();
