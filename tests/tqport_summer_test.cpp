@@ -204,46 +204,80 @@ constexpr uint16_t DUSTY = OPP_TABLE, LOU = OPP_TABLE + OPP_BYTES, SKEETER = OPP
 // fame is up)
 constexpr double IN_JAIL = 590, THE_MORNING = 602;
 
+// The n-th ad (from 0) of a page of parts: the ads are two lines each, 21
+// rows, the first from row 1.
+std::string part_ad(int n) { return "c160." + std::to_string(21 * n + 11); }
+
+// The garage's jobs, one after another, each a gap after the last.
+struct jobs {
+    std::vector<step>& s;
+    double t;
+    void then(double gap, const std::string& action) { s.push_back({t += gap, action}); }
+    // each tight bolt out in three turns
+    void bolts_out(int16_t dialog, std::initializer_list<int16_t> bolts, double first_gap) {
+        double gap = first_gap;
+        for (int16_t b : bolts)
+            for (int k = 0; k < 3; k++, gap = 1) then(gap, click(dialog, b));
+    }
+    // the part on a line of the spares' list fitted, its bolts in tight in
+    // two turns each
+    void fit(int16_t dialog, double gap, int16_t line, std::initializer_list<int16_t> bolts) {
+        then(gap, click(dialog, BAY_CODE_FIT));
+        then(3, click(SPARES, line));
+        then(1, click(SPARES, LIST_PICK));
+        for (int16_t b : bolts) then(2, click(dialog, b)), then(1, click(dialog, b));
+    }
+    // the dealer buys the spare on each line in turn; an emptied list
+    // closes by itself
+    void sell(const std::vector<uint8_t>& garage, double gap, std::initializer_list<int16_t> lines, bool emptied) {
+        then(gap, click_in(garage, GARAGE, SELL_PARTS));
+        for (int16_t line : lines) {
+            then(3, click(SPARES, line));
+            then(1, click(SPARES, LIST_PICK));
+            then(3, click(DEALER, SELL));
+        }
+        if (!emptied) then(3, click(SPARES, LIST_DONE));
+    }
+    // the paper's parts, pages turned on: an ad answered, Enter buys
+    void buy(const std::vector<uint8_t>& garage, double gap, int pages, int ad) {
+        then(gap, click_in(garage, GARAGE, THE_PAPER));
+        then(3, click(NEWSPAPER, PARTS_FOR_SALE));
+        for (int p = 0; p < pages; p++) then(3, click(ADS, PAGE_NEXT));
+        then(3, part_ad(ad));
+        then(2, ENTER);
+        then(3, ESC);
+    }
+};
+
 // The rest of the first run, with the garage's hotspots as the garage
 // left them.
 std::vector<step> first_run(const std::vector<uint8_t>& garage) {
     std::vector<step> s = to_the_garage();
-    double t = 45;
-    auto then = [&](double gap, const std::string& action) { s.push_back({t += gap, action}); };
+    jobs j{s, 45};
     // the engine bay: each tight bolt out in three turns, the carburettor's
     // and the intake's first (each part comes off when its last bolt is
     // out), then the wire off and the block's bolt
-    then(0, click_in(garage, GARAGE, ENGINE_BAY));
-    double gap = 3;
-    for (int16_t b : {CARB_BOLTS[0], CARB_BOLTS[1], INTAKE_BOLTS[0], INTAKE_BOLTS[1]})
-        for (int k = 0; k < 3; k++, gap = 1) then(gap, click(BAY, b));
-    then(2, click(BAY, BAY_CODE_WIRE));
-    for (int k = 0; k < 3; k++) then(1, click(BAY, ENGINE_BOLT));
+    j.then(0, click_in(garage, GARAGE, ENGINE_BAY));
+    j.bolts_out(BAY, {CARB_BOLTS[0], CARB_BOLTS[1], INTAKE_BOLTS[0], INTAKE_BOLTS[1]}, 3);
+    j.then(2, click(BAY, BAY_CODE_WIRE));
+    j.bolts_out(BAY, {ENGINE_BOLT}, 1);
     // the engines' list: the stock one came off to the head of the spares,
-    // the Pony V8 is the second line; its bolt in tight in two turns
-    then(2, click(BAY, BAY_CODE_FIT));
-    then(3, click(SPARES, 2));
-    then(1, click(SPARES, LIST_PICK));
-    then(2, click(BAY, ENGINE_BOLT));
-    then(1, click(BAY, ENGINE_BOLT));
-    // the stock intake and carburettor back on, the only line of each list
-    for (const int16_t* bolts : {INTAKE_BOLTS, CARB_BOLTS}) {
-        then(2, click(BAY, BAY_CODE_FIT));
-        then(3, click(SPARES, 1));
-        then(1, click(SPARES, LIST_PICK));
-        for (int i = 0; i < 2; i++) then(2, click(BAY, bolts[i])), then(1, click(BAY, bolts[i]));
-    }
+    // the Pony V8 is the second line; then the stock intake and
+    // carburettor back on, the only line of each list
+    j.fit(BAY, 2, 2, {ENGINE_BOLT});
+    j.fit(BAY, 2, 1, {INTAKE_BOLTS[0], INTAKE_BOLTS[1]});
+    j.fit(BAY, 2, 1, {CARB_BOLTS[0], CARB_BOLTS[1]});
     // the wire on, the engine started and timed, back to the garage
-    then(2, click(BAY, BAY_CODE_WIRE));
-    then(2, click(BAY, BAY_CODE_START));
-    then(3, click(TIMING, TUNE_DONE));
-    then(2, click(BAY, BAY_CODE_LEAVE));
+    j.then(2, click(BAY, BAY_CODE_WIRE));
+    j.then(2, click(BAY, BAY_CODE_START));
+    j.then(3, click(TIMING, TUNE_DONE));
+    j.then(2, click(BAY, BAY_CODE_LEAVE));
     // the paint shop: the next colour, bought for $20
-    then(4, click_in(garage, GARAGE, PAINT_SHOP));
-    then(3, click(PAINT, NEXT_COLOUR));
-    then(2, click(PAINT, BUY_PAINT));
+    j.then(4, click_in(garage, GARAGE, PAINT_SHOP));
+    j.then(3, click(PAINT, NEXT_COLOUR));
+    j.then(2, click(PAINT, BUY_PAINT));
     // D drives to the drive-in
-    then(4, KEY_D);
+    j.then(4, KEY_D);
     const std::vector<step> rest = {
         // the fifth car to drive in (Dusty Malone's Pell Prairie) is
         // challenged: a drag race for $10
@@ -375,51 +409,6 @@ constexpr double KING_DRAG = 2359.9, KING_DRAG_END = 2384.4, KING_ROAD = 2391.4,
 // picture a second after the hall's last one, and is taken); Quit in the
 // game-over menu.
 constexpr double HALL = 2482, HALL_ENTER = 2487.2, GAME_OVER = 2491;
-
-// The n-th ad (from 0) of a page of parts: the ads are two lines each, 21
-// rows, the first from row 1.
-std::string part_ad(int n) { return "c160." + std::to_string(21 * n + 11); }
-
-// The garage's jobs, one after another, each a gap after the last.
-struct jobs {
-    std::vector<step>& s;
-    double t;
-    void then(double gap, const std::string& action) { s.push_back({t += gap, action}); }
-    // each tight bolt out in three turns
-    void bolts_out(int16_t dialog, std::initializer_list<int16_t> bolts, double first_gap) {
-        double gap = first_gap;
-        for (int16_t b : bolts)
-            for (int k = 0; k < 3; k++, gap = 1) then(gap, click(dialog, b));
-    }
-    // the part on a line of the spares' list fitted, its bolts in tight in
-    // two turns each
-    void fit(int16_t dialog, double gap, int16_t line, std::initializer_list<int16_t> bolts) {
-        then(gap, click(dialog, BAY_CODE_FIT));
-        then(3, click(SPARES, line));
-        then(1, click(SPARES, LIST_PICK));
-        for (int16_t b : bolts) then(2, click(dialog, b)), then(1, click(dialog, b));
-    }
-    // the dealer buys the spare on each line in turn; an emptied list
-    // closes by itself
-    void sell(const std::vector<uint8_t>& garage, double gap, std::initializer_list<int16_t> lines, bool emptied) {
-        then(gap, click_in(garage, GARAGE, SELL_PARTS));
-        for (int16_t line : lines) {
-            then(3, click(SPARES, line));
-            then(1, click(SPARES, LIST_PICK));
-            then(3, click(DEALER, SELL));
-        }
-        if (!emptied) then(3, click(SPARES, LIST_DONE));
-    }
-    // the paper's parts, pages turned on: an ad answered, Enter buys
-    void buy(const std::vector<uint8_t>& garage, double gap, int pages, int ad) {
-        then(gap, click_in(garage, GARAGE, THE_PAPER));
-        then(3, click(NEWSPAPER, PARTS_FOR_SALE));
-        for (int p = 0; p < pages; p++) then(3, click(ADS, PAGE_NEXT));
-        then(3, part_ad(ad));
-        then(2, ENTER);
-        then(3, ESC);
-    }
-};
 
 // C on the car on show, D, $100; Enter and $100 again after a "no", Enter
 // after a second "no".
@@ -598,15 +587,23 @@ bool runnable(const std::vector<uint8_t>& dg, uint16_t car) {
     return car_runnable(car, true);
 }
 
+// The script played on the summer's folder with the "auto" switch up to
+// `seconds` on the virtual clock, taking a snapshot each second the picture
+// changed, or (a stop) none: only the data segment the run leaves.
+enum class shots { each_second, none };
+test::tqport_run play(const std::string& keys, double seconds, int seed, const test::temp_dir& folder,
+                      shots taken) {
+    return test::run_tqport({"TQ_VIRTUAL_CLOCK=" + std::to_string(int(seconds)), "TQ_SEED=" + std::to_string(seed),
+                             taken == shots::none ? "TQ_SNAPSHOT_MS=1000000" : "TQ_SNAPSHOT_MS=1000", keys},
+                            {"auto"}, folder.path);
+}
+
 TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     test::temp_dir folder;
     test::copy_demo_folder(folder);
 
     // the garage with the car and the engine bought, where its hotspots lie
-    const test::tqport_run garage = test::run_tqport(
-        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(IN_THE_GARAGE)), "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000",
-         script(to_the_garage())},
-        {"auto"}, folder.path);
+    const test::tqport_run garage = play(script(to_the_garage()), IN_THE_GARAGE, 23, folder, shots::none);
     ASSERT_EQ(garage.status, 0) << garage.err;
     ASSERT_EQ(garage.dgroup.size(), 0x10000u);
     const uint16_t car = uint16_t(word(garage.dgroup, GARAGE_CAR));
@@ -617,10 +614,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     // the same script stopped at the drive-in after the race won: the
     // built car
     const std::string first_script = script(first_run(garage.dgroup));
-    const test::tqport_run won = test::run_tqport(
-        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(AFTER_THE_WIN)), "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000",
-         first_script},
-        {"auto"}, folder.path);
+    const test::tqport_run won = play(first_script, AFTER_THE_WIN, 23, folder, shots::none);
     ASSERT_EQ(won.status, 0) << won.err;
     ASSERT_EQ(won.dgroup.size(), 0x10000u);
     // $750 - $350 for the car - $350 for the engine - $20 for the paint +
@@ -647,9 +641,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
 
     // the same script stopped in the cell: the $25 lost to Lou, the game
     // saved before the road race, the $20 fine more than the $15 left
-    const test::tqport_run jailed = test::run_tqport(
-        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(IN_JAIL)), "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000", first_script},
-        {"auto"}, folder.path);
+    const test::tqport_run jailed = play(first_script, IN_JAIL, 23, folder, shots::none);
     ASSERT_EQ(jailed.status, 0) << jailed.err;
     ASSERT_EQ(jailed.dgroup.size(), 0x10000u);
     EXPECT_EQ(int16_t(word(jailed.dgroup, LOCATION)), LOCATION_JAIL);
@@ -678,10 +670,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     // with (each replay of the first run starts without the saved game, as
     // the save would ask to replace it)
     std::filesystem::remove(folder.file("DURIRO3.SAV"));
-    const test::tqport_run morning = test::run_tqport(
-        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(THE_MORNING)), "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000",
-         first_script},
-        {"auto"}, folder.path);
+    const test::tqport_run morning = play(first_script, THE_MORNING, 23, folder, shots::none);
     ASSERT_EQ(morning.status, 0) << morning.err;
     ASSERT_EQ(morning.dgroup.size(), 0x10000u);
     EXPECT_EQ(int16_t(word(morning.dgroup, LOCATION)), LOCATION_GARAGE);
@@ -694,9 +683,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     EXPECT_EQ(hours, 1);
 
     std::filesystem::remove(folder.file("DURIRO3.SAV"));
-    const test::tqport_run first =
-        test::run_tqport({"TQ_VIRTUAL_CLOCK=900", "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000", first_script}, {"auto"},
-                         folder.path);
+    const test::tqport_run first = play(first_script, 900, 23, folder, shots::each_second);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     // Quit ended the run long before the clock would have
@@ -708,9 +695,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     ASSERT_TRUE(std::filesystem::exists(folder.file("DURIRO3.SAV")));
     expect_stops(first, FIRST_STOPS, std::size(FIRST_STOPS));
 
-    const test::tqport_run second = test::run_tqport(
-        {"TQ_VIRTUAL_CLOCK=400", "TQ_SEED=24", "TQ_SNAPSHOT_MS=1000", script(second_run())}, {"auto"},
-        folder.path);
+    const test::tqport_run second = play(script(second_run()), 400, 24, folder, shots::each_second);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.err, "");
     EXPECT_LT(second.snapshots.size(), 200u) << "Quit did not end the run";
@@ -740,10 +725,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     // six drag wins and six road wins in thirteen races for a stake, and
     // the king races
     const std::string third_script = script(third_run(garage.dgroup));
-    const test::tqport_run top = test::run_tqport(
-        {"TQ_VIRTUAL_CLOCK=" + std::to_string(int(AT_THE_TOP)), "TQ_SEED=24", "TQ_SNAPSHOT_MS=1000000",
-         third_script},
-        {"auto"}, folder.path);
+    const test::tqport_run top = play(third_script, AT_THE_TOP, 24, folder, shots::none);
     ASSERT_EQ(top.status, 0) << top.err;
     ASSERT_EQ(top.dgroup.size(), 0x10000u);
     EXPECT_EQ(int16_t(word(top.dgroup, LOCATION)), LOCATION_DRIVE_IN);
@@ -774,9 +756,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     car_setup(car, PLAYER_RACE_CAR);
     EXPECT_LT(racing_factor, dg_rsw(top_gear));
 
-    const test::tqport_run third =
-        test::run_tqport({"TQ_VIRTUAL_CLOCK=2600", "TQ_SEED=24", "TQ_SNAPSHOT_MS=1000", third_script}, {"auto"},
-                         folder.path);
+    const test::tqport_run third = play(third_script, 2600, 24, folder, shots::each_second);
     ASSERT_EQ(third.status, 0) << third.err;
     EXPECT_EQ(third.err, "");
     ASSERT_EQ(third.dgroup.size(), 0x10000u);
