@@ -34,6 +34,7 @@
 #include "paths.h"
 #include "placement.h"
 #include "settings.h"
+#include "startup.h"
 
 namespace {
 
@@ -44,10 +45,6 @@ constexpr int kIdKeysPage = 6012;
 
 wxString W(const std::string& utf8) { return wxString::FromUTF8(utf8); }
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString LauncherDir() {
-    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
-}
 
 }  // namespace
 
@@ -67,6 +64,10 @@ LauncherFrame::LauncherFrame()
 
     filling_ = true;
     Settings& s = AppSettings();
+    // Installed and with no folder chosen, the player's copy of the demo is
+    // made (or brought up to date) before the folder is looked at.
+    const wxString demo_failure = PrepareOfferedDemo(s);
+    if (!demo_failure.empty()) CallAfter([this, demo_failure] { Fail(demo_failure); });
     folder_->ChangeValue(LoadPath(s, "GameFolder", DefaultFolder()));
     program_->ChangeValue(LoadPath(s, "Program", DefaultProgram()));
     LoadPage(kStartPage);
@@ -497,7 +498,12 @@ void LauncherFrame::ChooseProgram() {
     if (dlg.ShowModal() == wxID_OK) program_->SetValue(dlg.GetPath());
 }
 
-void LauncherFrame::Play() {
+bool LauncherFrame::PlayAtStart() {
+    RefreshStatus();
+    return play_->IsEnabled() && Play();
+}
+
+bool LauncherFrame::Play() {
     SaveOnLeave();
     // Look again: files may have come or gone since the status was shown.
     RefreshStatus();
@@ -507,11 +513,11 @@ void LauncherFrame::Play() {
     const wxString program = W(r.program);
     if (folder::EntryAt(paths::FromUtf8(r.program)) != folder::Entry::kFile) {
         Fail(W(launch::NotThereMessage(r.program)));
-        return;
+        return false;
     }
     // DIFFERS: a folder that lost its files since Play was enabled starts
     // nothing; the refreshed status line says what is missing.
-    if (!folder_status_.complete()) return;
+    if (!folder_status_.complete()) return false;
 
     r.game_dir = launch::GameDirectory(U(folder_->GetValue()), folder_status_,
                                        cars_->GetSelection() == 1);
@@ -538,8 +544,11 @@ void LauncherFrame::Play() {
         wxLogNull quiet;  // only the launcher reports a failure
         pid = wxExecute(argv.data(), wxEXEC_ASYNC, nullptr, &env);
     }
-    if (pid == 0)
+    if (pid == 0) {
         Fail(W(launch::CouldntStartMessage(U(name), U(wxSysErrorMsgStr(wxSysErrorCode())))));
+        return false;
+    }
+    return true;
 #else
     // DIFFERS: started by fork and exec instead of wxExecute, which here
     // only forks: a program that cannot be run (no program at all, a script
@@ -547,8 +556,11 @@ void LauncherFrame::Play() {
     // child, unseen. The exec's own error comes back through a pipe that
     // closes when the exec succeeds.
     const int error = launch::Start(args, U(cwd));
-    if (error != 0)
+    if (error != 0) {
         Fail(W(launch::CouldntStartMessage(U(name), launch::StartFailureReason(error))));
+        return false;
+    }
+    return true;
 #endif
 }
 
@@ -593,14 +605,9 @@ void LauncherFrame::Fail(const wxString& message) {
     wxMessageBox(message, "Tarmaq", wxOK | wxICON_ERROR, this);
 }
 
-wxString LauncherFrame::DefaultFolder() const {
-    return W(paths::Utf8(paths::DefaultFolder(paths::FromUtf8(U(LauncherDir())))));
-}
+wxString LauncherFrame::DefaultFolder() const { return DefaultFolderPath(); }
 
-wxString LauncherFrame::DefaultProgram() const {
-    return W(paths::Utf8(
-        paths::DefaultProgram(paths::FromUtf8(U(LauncherDir())), paths::ExeSuffix())));
-}
+wxString LauncherFrame::DefaultProgram() const { return DefaultProgramPath(); }
 
 wxString LauncherFrame::ProgramPath() const {
     const wxString field = program_->GetValue();

@@ -23,6 +23,9 @@ class wxTextCtrl;
 class LauncherFrame : public wxFrame {
 public:
     LauncherFrame();
+    // `Tarmaq --play`: Play at once, before the window is shown; false when
+    // the folder check or the start fails (the window then says why).
+    bool PlayAtStart();
 
 private:
     enum Page { kMainPage = 0, kStartPage = 1, kGraphicsPage = 2, kKeysPage = 3 };
@@ -45,7 +48,7 @@ private:
     void ChangeKey(int action);
     void ChooseFolder();
     void ChooseProgram();
-    void Play();
+    bool Play();  // true when the game was started
     void SaveOnLeave();
     void RestorePosition();
     void SetAlwaysOnTop(bool on);
