@@ -3,6 +3,6 @@
 file(READ ${IN} text)
 if(SDL3_LICENSE)
   file(READ ${SDL3_LICENSE} sdl)
-  string(APPEND text "\nThe package carries SDL3 (/usr/lib/tarmaq/libSDL3.so.0), under this licence:\n\n" "${sdl}")
+  string(APPEND text "\nThe package carries SDL3 (${SDL3_PATH}), under this licence:\n\n" "${sdl}")
 endif()
 file(WRITE ${OUT} "${text}")
