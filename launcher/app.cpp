@@ -21,6 +21,9 @@ const char kUsage[] =
 
 }  // namespace
 
+// DIFFERS: the launcher takes two options, `--play` for the game's own
+// desktop entry and `--check` for a machine without a display (the
+// package's test); without options it starts as written.
 class LauncherApp : public wxApp {
 public:
     bool OnInit() override {

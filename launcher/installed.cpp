@@ -151,6 +151,9 @@ fs::path PlayerDemo(const fs::path& player_data_dir) {
 
 Offer DefaultFolder(const fs::path& game_beside_launcher, const fs::path& installed_demo,
                     const fs::path& player_demo) {
+    // DIFFERS: the default folder is `Game` beside the launcher only where
+    // there is one; installed (a games folder holds no game folder) the
+    // launcher offers the player's copy of the demo game instead.
     if (IsDir(game_beside_launcher) || installed_demo.empty() || player_demo.empty())
         return {game_beside_launcher, false};
     return {player_demo, true};

@@ -16,6 +16,13 @@ done
 [ $setup = 1 ] && bash scripts/setup.sh >&2
 dir=build-package
 jobs=${TQ_JOBS:-$(nproc)}
+# Debian's own build flags, hardening included (a hardened build of the
+# game's code is a package's business, not the tests').
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CFLAGS CXXFLAGS LDFLAGS
 # Debian keeps the programs of games in /usr/games.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_INSTALL_BINDIR=games -DTQ_BUILD_BENCH=OFF >&2

@@ -59,14 +59,20 @@ fi
 cache=$(pwd)/build-package/test-cache
 root=$(pwd)/build-package/test-root
 mkdir -p "$cache/archives/partial"
+# Every mount under the root, deepest first, is taken away before the root
+# is removed: a removal must never reach into a folder bound from outside.
+mounts_under_root() { awk -v r="$root/" 'index($2, r) == 1 {print $2}' /proc/mounts | sort -r; }
 cleanup() {
-  for m in "$root/var/cache/apt/archives" "$root/proc"; do
-    mountpoint -q "$m" 2>/dev/null && umount -l "$m"
-  done
+  local m
+  for m in $(mounts_under_root); do umount -l "$m"; done
+  if [ -n "$(mounts_under_root)" ]; then
+    echo "test-package: cannot unmount $(mounts_under_root | tr '\n' ' ')" >&2
+    return 1
+  fi
   return 0
 }
 trap cleanup EXIT
-cleanup
+cleanup || exit 1
 rm -rf "$root"
 if [ ! -f "$cache/bookworm-minbase.tar.gz" ]; then
   say "debootstrap of a minimal Debian 12 root"
