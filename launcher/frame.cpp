@@ -500,10 +500,15 @@ void LauncherFrame::ChooseProgram() {
 
 bool LauncherFrame::PlayAtStart() {
     RefreshStatus();
-    return play_->IsEnabled() && Play();
+    if (!play_->IsEnabled()) return false;
+    const int failures = failures_;
+    Play();
+    // Play says every failure through Fail, and starts nothing for a
+    // folder that lost its files.
+    return failures_ == failures && folder_status_.complete();
 }
 
-bool LauncherFrame::Play() {
+void LauncherFrame::Play() {
     SaveOnLeave();
     // Look again: files may have come or gone since the status was shown.
     RefreshStatus();
@@ -513,11 +518,11 @@ bool LauncherFrame::Play() {
     const wxString program = W(r.program);
     if (folder::EntryAt(paths::FromUtf8(r.program)) != folder::Entry::kFile) {
         Fail(W(launch::NotThereMessage(r.program)));
-        return false;
+        return;
     }
     // DIFFERS: a folder that lost its files since Play was enabled starts
     // nothing; the refreshed status line says what is missing.
-    if (!folder_status_.complete()) return false;
+    if (!folder_status_.complete()) return;
 
     r.game_dir = launch::GameDirectory(U(folder_->GetValue()), folder_status_,
                                        cars_->GetSelection() == 1);
@@ -544,11 +549,8 @@ bool LauncherFrame::Play() {
         wxLogNull quiet;  // only the launcher reports a failure
         pid = wxExecute(argv.data(), wxEXEC_ASYNC, nullptr, &env);
     }
-    if (pid == 0) {
+    if (pid == 0)
         Fail(W(launch::CouldntStartMessage(U(name), U(wxSysErrorMsgStr(wxSysErrorCode())))));
-        return false;
-    }
-    return true;
 #else
     // DIFFERS: started by fork and exec instead of wxExecute, which here
     // only forks: a program that cannot be run (no program at all, a script
@@ -556,11 +558,8 @@ bool LauncherFrame::Play() {
     // child, unseen. The exec's own error comes back through a pipe that
     // closes when the exec succeeds.
     const int error = launch::Start(args, U(cwd));
-    if (error != 0) {
+    if (error != 0)
         Fail(W(launch::CouldntStartMessage(U(name), launch::StartFailureReason(error))));
-        return false;
-    }
-    return true;
 #endif
 }
 
@@ -602,6 +601,7 @@ void LauncherFrame::TellUnsavedSettings() {
 }
 
 void LauncherFrame::Fail(const wxString& message) {
+    ++failures_;
     wxMessageBox(message, "Tarmaq", wxOK | wxICON_ERROR, this);
 }
 

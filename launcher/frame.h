@@ -48,7 +48,7 @@ private:
     void ChangeKey(int action);
     void ChooseFolder();
     void ChooseProgram();
-    bool Play();  // true when the game was started
+    void Play();
     void SaveOnLeave();
     void RestorePosition();
     void SetAlwaysOnTop(bool on);
@@ -86,4 +86,5 @@ private:
 
     folder::Status folder_status_;
     bool filling_ = false;  // no status refreshes while fields are filled
+    int failures_ = 0;      // messages shown by Fail, for PlayAtStart
 };
