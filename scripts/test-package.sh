@@ -150,7 +150,7 @@ check "... and leaves it as it was" test "$(md5sum < "$root$demo/DURIRO3.SAV")" 
 check "desktop-file-validate on the installed entries" \
   desktop-file-validate "$root"/usr/share/applications/*.desktop
 check "appstreamcli validate on the installed metainfo" \
-  appstreamcli validate --no-net "$root"/usr/share/metainfo/invalid.tarmaq.Tarmaq.metainfo.xml
+  appstreamcli validate --no-net "$root"/usr/share/metainfo/org.example.tarmaq.Tarmaq.metainfo.xml
 check "the icon is in the hicolor theme" \
   test -s "$root/usr/share/icons/hicolor/256x256/apps/tarmaq.png" -a -s "$root/usr/share/icons/hicolor/16x16/apps/tarmaq.png" \
        -a -s "$root/usr/share/icons/hicolor/scalable/apps/tarmaq.svg"

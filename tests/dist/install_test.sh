@@ -27,9 +27,9 @@ for f in "$bin/tqport" "$bin/Tarmaq" "$share/tarmaq/demo/TQ.EXE" "$share/tarmaq/
          "$share/tarmaq/demo/LIB2" "$share/tarmaq/demo/HOT_DATA" \
          "$share/icons/hicolor/scalable/apps/tarmaq.svg" \
          "$share/man/man6/tqport.6.gz" "$share/man/man6/Tarmaq.6.gz" \
-         "$share/metainfo/invalid.tarmaq.Tarmaq.metainfo.xml" \
-         "$share/applications/invalid.tarmaq.Tarmaq.desktop" \
-         "$share/applications/invalid.tarmaq.Tarmaq.Launcher.desktop" \
+         "$share/metainfo/org.example.tarmaq.Tarmaq.metainfo.xml" \
+         "$share/applications/org.example.tarmaq.Tarmaq.desktop" \
+         "$share/applications/org.example.tarmaq.Tarmaq.Launcher.desktop" \
          "$share/doc/tarmaq/copyright"; do
   check "installed: ${f#$prefix/}" test -s "$f"
 done
@@ -41,12 +41,12 @@ if command -v rsvg-convert > /dev/null; then
   done
 fi
 check "the desktop entries start the installed launcher" \
-  grep -qx "Exec=$bin/Tarmaq --play" "$share/applications/invalid.tarmaq.Tarmaq.desktop"
+  grep -qx "Exec=$bin/Tarmaq --play" "$share/applications/org.example.tarmaq.Tarmaq.desktop"
 if command -v desktop-file-validate > /dev/null; then
   check "desktop-file-validate" desktop-file-validate "$share"/applications/*.desktop
 fi
 if command -v appstreamcli > /dev/null; then
-  check "appstreamcli validate" appstreamcli validate --no-net "$share/metainfo/invalid.tarmaq.Tarmaq.metainfo.xml"
+  check "appstreamcli validate" appstreamcli validate --no-net "$share/metainfo/org.example.tarmaq.Tarmaq.metainfo.xml"
 fi
 for page in tqport Tarmaq; do
   check "man page $page(6) reads without warnings" \
