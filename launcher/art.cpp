@@ -1,4 +1,4 @@
-// The launcher's icon: a road running to a sunset horizon, drawn pixel by
+// The launcher's icon: a road running to the setting sun, drawn pixel by
 // pixel into an image with alpha so it looks the same at every size.
 #include "art.h"
 
@@ -40,7 +40,11 @@ wxBitmap AppIconBitmap(int size) {
 
             const double u = px / n, v = py / n;
             Rgb c;
-            if (v < horizon) {
+            // The sun sits on the horizon, as in the installed icon.
+            const double sun = std::hypot(u - 0.5, v - horizon) / 0.16;
+            if (v < horizon && sun < 1.0) {
+                c = sun < 0.75 ? Rgb{255, 240, 160} : Rgb{255, 216, 74};
+            } else if (v < horizon) {
                 c = Mix({58, 32, 96}, {250, 150, 60}, v / horizon);  // dusk to sunset
             } else {
                 const double t = (v - horizon) / (1.0 - horizon);  // 0 at the horizon

@@ -34,6 +34,7 @@
 #include "paths.h"
 #include "placement.h"
 #include "settings.h"
+#include "startup.h"
 
 namespace {
 
@@ -44,10 +45,6 @@ constexpr int kIdKeysPage = 6012;
 
 wxString W(const std::string& utf8) { return wxString::FromUTF8(utf8); }
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString LauncherDir() {
-    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
-}
 
 }  // namespace
 
@@ -67,6 +64,10 @@ LauncherFrame::LauncherFrame()
 
     filling_ = true;
     Settings& s = AppSettings();
+    // Installed and with no folder chosen, the player's copy of the demo is
+    // made (or brought up to date) before the folder is looked at.
+    const wxString demo_failure = PrepareOfferedDemo(s);
+    if (!demo_failure.empty()) CallAfter([this, demo_failure] { Fail(demo_failure); });
     folder_->ChangeValue(LoadPath(s, "GameFolder", DefaultFolder()));
     program_->ChangeValue(LoadPath(s, "Program", DefaultProgram()));
     LoadPage(kStartPage);
@@ -497,6 +498,16 @@ void LauncherFrame::ChooseProgram() {
     if (dlg.ShowModal() == wxID_OK) program_->SetValue(dlg.GetPath());
 }
 
+bool LauncherFrame::PlayAtStart() {
+    RefreshStatus();
+    if (!play_->IsEnabled()) return false;
+    const int failures = failures_;
+    Play();
+    // Play says every failure through Fail, and starts nothing for a
+    // folder that lost its files.
+    return failures_ == failures && folder_status_.complete();
+}
+
 void LauncherFrame::Play() {
     SaveOnLeave();
     // Look again: files may have come or gone since the status was shown.
@@ -590,17 +601,13 @@ void LauncherFrame::TellUnsavedSettings() {
 }
 
 void LauncherFrame::Fail(const wxString& message) {
+    ++failures_;
     wxMessageBox(message, "Tarmaq", wxOK | wxICON_ERROR, this);
 }
 
-wxString LauncherFrame::DefaultFolder() const {
-    return W(paths::Utf8(paths::DefaultFolder(paths::FromUtf8(U(LauncherDir())))));
-}
+wxString LauncherFrame::DefaultFolder() const { return DefaultFolderPath(); }
 
-wxString LauncherFrame::DefaultProgram() const {
-    return W(paths::Utf8(
-        paths::DefaultProgram(paths::FromUtf8(U(LauncherDir())), paths::ExeSuffix())));
-}
+wxString LauncherFrame::DefaultProgram() const { return DefaultProgramPath(); }
 
 wxString LauncherFrame::ProgramPath() const {
     const wxString field = program_->GetValue();

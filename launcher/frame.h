@@ -23,6 +23,9 @@ class wxTextCtrl;
 class LauncherFrame : public wxFrame {
 public:
     LauncherFrame();
+    // `Tarmaq --play`: Play at once, before the window is shown; false when
+    // the folder check or the start fails (the window then says why).
+    bool PlayAtStart();
 
 private:
     enum Page { kMainPage = 0, kStartPage = 1, kGraphicsPage = 2, kKeysPage = 3 };
@@ -83,4 +86,5 @@ private:
 
     folder::Status folder_status_;
     bool filling_ = false;  // no status refreshes while fields are filled
+    int failures_ = 0;      // messages shown by Fail, for PlayAtStart
 };

@@ -16,6 +16,9 @@ PACKAGES=(
   libwxgtk3.2-dev
   xvfb xauth xdotool imagemagick
   dpkg-dev
+  # scripts/package-linux.sh and scripts/test-package.sh: the icon's
+  # pictures, the checks of the installed files and the fresh Debian root
+  librsvg2-bin desktop-file-utils appstream lintian debootstrap fakeroot gzip
   # SDL3's build needs these so that players get real video and sound.
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev
   libxi-dev libxss-dev libxtst-dev libxkbcommon-dev
@@ -33,8 +36,8 @@ for p in "${PACKAGES[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 have_sdl3() { pkg-config --exists sdl3 2>/dev/null; }
@@ -73,11 +76,11 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
 fi
-$SUDO apt-get update -qq
+$SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-( cd "$work" && apt-get source -qq --download-only libsdl3 && dpkg-source -x --no-check ./*.dsc sdl3 >/dev/null )
+( cd "$work" && apt-get -o DPkg::Lock::Timeout=900 source -qq --download-only libsdl3 && dpkg-source -x --no-check ./*.dsc sdl3 >/dev/null )
 cmake -S "$work/sdl3" -B "$work/build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr/local \
   -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_STATIC=OFF -DSDL_SHARED=ON

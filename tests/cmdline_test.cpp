@@ -152,3 +152,48 @@ TEST(FindProgramMissingFolder, FallsBackToTqExe) {
 }
 
 }  // namespace
+
+TEST(NoFolderMessage, SaysWhatThereIsToPlay) {
+    struct case_ {
+        no_folder_facts facts;
+        std::vector<std::string> says;
+        std::vector<std::string> never;
+    };
+    const std::string own = "To play your own copy of the game: tqport --game-dir DIR";
+    const case_ cases[] = {
+        // installed, first start: the launcher makes the copy
+        {{"/home/p", "/usr/share/tarmaq/demo", true, "/home/p/.local/share/Tarmaq/demo", false},
+         {"in the current folder (/home/p): it is not there.\n",
+          "The demo game is installed in /usr/share/tarmaq/demo (read-only",
+          "Start Tarmaq, the launcher: it copies the demo game into /home/p/.local/share/Tarmaq/demo and plays it there.\n",
+          own},
+         {"Your copy"}},
+        // the copy is there: how to play it
+        {{"/home/p", "/usr/share/tarmaq/demo", true, "/home/p/.local/share/Tarmaq/demo", true},
+         {"Your copy of the demo game is in /home/p/.local/share/Tarmaq/demo:\n", own},
+         {"Start Tarmaq"}},
+        // no home known: the copy's place unsaid
+        {{"/", "/opt/t/share/tarmaq/demo", true, nullptr, false},
+         {"(/): it is not there.", "it copies the demo game into your data folder and plays it there."},
+         {"Your copy"}},
+        // a build folder: no demo installed
+        {{nullptr, "/src/share/tarmaq/demo", false, "/home/p/.local/share/Tarmaq/demo", false},
+         {"in the current folder: it is not there.",
+          "No demo game is installed beside tqport either (it looked in /src/share/tarmaq/demo).\n", own},
+         {"Start Tarmaq, the launcher: it copies"}},
+    };
+    for (const case_& c : cases) {
+        char msg[2048];
+        no_folder_message(c.facts, msg, sizeof msg);
+        const std::string m = msg;
+        SCOPED_TRACE(m);
+        EXPECT_EQ(m.rfind("tqport: no game folder. It looked for the folder \"Game\"", 0), 0u);
+        EXPECT_EQ(m.back(), '\n');
+        for (const std::string& s : c.says) EXPECT_NE(m.find(s), std::string::npos) << s;
+        for (const std::string& s : c.never) EXPECT_EQ(m.find(s), std::string::npos) << s;
+    }
+    // a long path is cut at the buffer, never past it
+    char small[40];
+    no_folder_message(cases[0].facts, small, sizeof small);
+    EXPECT_EQ(std::string(small).size(), sizeof small - 1);
+}

@@ -2,6 +2,8 @@
 // the messages and exit statuses of the command line and the loader.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "exepack.h"
 #include "load_image.h"
 #include "test_support.h"
@@ -72,6 +74,62 @@ TEST_F(TqportCli, CommandLineErrorsEndWithStatusTwoBeforeLoading) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");
     }
+}
+
+// tqport started from a folder with no --game-dir: the "Game" folder there
+// is the game; without one it says where it looked and how to get going.
+test::run_result tqport_in(const std::string& cwd, std::vector<std::string> args,
+                           const std::vector<std::string>& env) {
+    std::string line = "cd \"$0\" && exec \"$@\"";
+    args.insert(args.begin(), {"/bin/sh", "-c", line, cwd, TQPORT_PATH});
+    return test::run_program(args, env);
+}
+
+TEST_F(TqportCli, TheGameFolderInTheCurrentFolderIsTheDefault) {
+    test::copy_demo_folder(game);
+    test::temp_dir here;
+    std::filesystem::rename(game.path, here.file("Game"));
+    test::run_result r = tqport_in(here.path, {"--check"}, {});
+    std::filesystem::rename(here.file("Game"), game.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "TQ.EXE ok: image 284048 bytes at 1000:0000, DGROUP 4E96\n");
+}
+
+TEST_F(TqportCli, NoGameFolderSaysWhereItLookedAndHowToGetGoing) {
+    test::temp_dir here, home, data;
+    const std::string looked = "tqport: no game folder. It looked for the folder \"Game\" in the current folder (" +
+                               here.path + "): it is not there.\n";
+    const std::string how = "To play your own copy of the game: tqport --game-dir DIR";
+    // The build folder has no installed demo beside it.
+    test::run_result r = tqport_in(here.path, {}, {"HOME=" + home.path, "XDG_DATA_HOME="});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(looked, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("No demo game is installed beside tqport either (it looked in "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(how), std::string::npos) << r.err;
+    // The player's copy of the demo, under ~/.local/share or $XDG_DATA_HOME.
+    const struct {
+        std::vector<std::string> env;
+        std::string copy;
+    } copies[] = {
+        {{"HOME=" + home.path, "XDG_DATA_HOME="}, home.path + "/.local/share/Tarmaq/demo"},
+        {{"HOME=" + home.path, "XDG_DATA_HOME=" + data.path}, data.path + "/Tarmaq/demo"},
+    };
+    for (const auto& c : copies) {
+        SCOPED_TRACE(c.copy);
+        std::filesystem::create_directories(c.copy);
+        r = tqport_in(here.path, {"--scale", "2"}, c.env);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(looked, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("Your copy of the demo game is in " + c.copy + ":\n    tqport --game-dir " + c.copy +
+                             "\nplays it.\n"),
+                  std::string::npos)
+            << r.err;
+    }
+    // With --game-dir the loader's own message stays.
+    r = tqport_in(here.path, {"--game-dir", "Game", "--check"}, {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("cannot read Game/TQ.EXE: ", 0), 0u) << r.err;
 }
 
 }  // namespace

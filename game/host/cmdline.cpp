@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "host/host.h"
 #include "host/keymap.h"
@@ -43,6 +45,7 @@ args_result parse_command_line(int argc, char** argv, start_settings* s, const c
             s->check_only = true;
         } else if (strcmp(w, "--game-dir") == 0 && has_operand(i, argc)) {
             s->game_dir = argv[++i];
+            s->game_dir_given = true;
         } else if (strcmp(w, "--scale") == 0 && has_operand(i, argc)) {
             s->scale = parse_scale(argv[++i]);
         } else if (strcmp(w, "--keys") == 0 && has_operand(i, argc)) {
@@ -86,6 +89,77 @@ void print_usage(const char* self) {
             self);
 }
 
+void no_folder_message(const no_folder_facts& f, char* out, size_t out_size) {
+    std::string m = "tqport: no game folder. It looked for the folder \"Game\" in the current folder";
+    m += f.cwd ? std::string(" (") + f.cwd + ")" : std::string();
+    m += ": it is not there.\n";
+    if (f.player_demo && f.player_demo_there) {
+        m += "Your copy of the demo game is in " + std::string(f.player_demo) + ":\n";
+        m += "    tqport --game-dir " + std::string(f.player_demo) + "\nplays it.\n";
+    } else if (f.installed_demo && f.installed_demo_there) {
+        m += "The demo game is installed in " + std::string(f.installed_demo) +
+             " (read-only: the game writes its saves into its folder).\n";
+        m += "Start Tarmaq, the launcher: it copies the demo game into ";
+        m += f.player_demo ? std::string(f.player_demo) : std::string("your data folder");
+        m += " and plays it there.\n";
+    } else if (f.installed_demo) {
+        m += "No demo game is installed beside tqport either (it looked in " +
+             std::string(f.installed_demo) + ").\n";
+    }
+    m += "To play your own copy of the game: tqport --game-dir DIR, with the folder that holds\n"
+         "TQ.EXE, LIB1, LIB2 and HOT_DATA; or choose that folder in Tarmaq, the launcher.\n";
+    snprintf(out, out_size, "%s", m.c_str());
+}
+
+namespace {
+
+#ifndef TQ_INSTALLED_DEMO
+#define TQ_INSTALLED_DEMO ""
+#endif
+
+bool is_folder(const std::string& path) {
+    SDL_PathInfo info;
+    return SDL_GetPathInfo(path.c_str(), &info) && info.type == SDL_PATHTYPE_DIRECTORY;
+}
+
+// The player's copy of the demo, as the launcher makes it: "Tarmaq/demo"
+// under $XDG_DATA_HOME, or under ~/.local/share.
+std::string player_demo_folder() {
+    const char* xdg = SDL_getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/Tarmaq/demo";
+    const char* home = SDL_getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/Tarmaq/demo";
+    return {};
+}
+
+// Says where tqport looked when there is no game folder at all.
+void tell_no_folder() {
+    std::string installed;
+    if (TQ_INSTALLED_DEMO[0]) {
+        if (const char* base = SDL_GetBasePath())
+            installed = std::filesystem::path(std::string(base) + TQ_INSTALLED_DEMO).lexically_normal().string();
+    }
+    const std::string copy = player_demo_folder();
+    char cwd[PROGRAM_PATH_MAX];
+    char* here = SDL_GetCurrentDirectory();
+    snprintf(cwd, sizeof cwd, "%s", here ? here : "");
+    SDL_free(here);
+    // SDL's current folder ends in a separator; the message names the folder.
+    size_t n = strlen(cwd);
+    while (n > 1 && cwd[n - 1] == '/') cwd[--n] = 0;
+    const no_folder_facts f = {n ? cwd : nullptr,
+                               installed.empty() ? nullptr : installed.c_str(),
+                               !installed.empty() && is_folder(installed),
+                               copy.empty() ? nullptr : copy.c_str(),
+                               !copy.empty() && is_folder(copy)};
+    char msg[2048];
+    no_folder_message(f, msg, sizeof msg);
+    fputs(msg, stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tarmaq", msg, nullptr);
+}
+
+}  // namespace
+
 // Brings up the window, the emulated machine and the game after a
 // successful load.
 static int run_game(const start_settings& s) {
@@ -116,6 +190,14 @@ int tq_main(int argc, char** argv) {
     case ARGS_USAGE:
         print_usage(self);
         return 2;
+    }
+
+    // DIFFERS: with no --game-dir and no Game folder the player hears where
+    // tqport looked and how to get going, instead of the loader's "cannot
+    // read Game/TQ.EXE".
+    if (!s.game_dir_given && !is_folder(s.game_dir)) {
+        tell_no_folder();
+        return 1;
     }
 
     char path[PROGRAM_PATH_MAX];

@@ -11,6 +11,7 @@ constexpr size_t LOAD_MSG_SIZE = 256;
 
 struct start_settings {
     const char* game_dir = "Game";
+    bool game_dir_given = false;  // --game-dir was on the command line
     int scale = 3;
     bool fullscreen = false;
     bool check_only = false;
@@ -34,6 +35,18 @@ int parse_scale(const char* text);
 const char* find_program_file(const char* game_dir, char* path, size_t path_size);
 
 void print_usage(const char* self);
+
+// Where a player looks for the demo game and how to get going, said when
+// tqport is run with no --game-dir and there is no Game folder.
+struct no_folder_facts {
+    const char* cwd;             // the current folder, or null when unknown
+    const char* installed_demo;  // the demo beside the programs, or null
+    bool installed_demo_there;
+    const char* player_demo;     // the player's copy of it, or null when no home is known
+    bool player_demo_there;
+};
+// Writes the message (several lines, each ending in a newline).
+void no_folder_message(const no_folder_facts& f, char* out, size_t out_size);
 
 // The whole of tqport: returns the process exit status.
 int tq_main(int argc, char** argv);
