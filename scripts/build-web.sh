@@ -93,7 +93,7 @@ cp "$out/game/tqport.js" "$out/game/tqport.wasm" "$site.new/"
 build/tools/tq-make-demo "$site.new/demo" >/dev/null
 # the page fetches the demo's files by this list
 (cd "$site.new/demo" && find . -maxdepth 1 -type f ! -name files.json -printf '%f\n' | sort |
-  awk 'BEGIN { printf "[" } { printf "%s\"%s\"", NR > 1 ? "," : "", $0 } END { print "]" }' > files.json)
+  awk 'BEGIN { printf "[" } { printf "%s\"%s\"", (NR > 1 ? "," : ""), $0 } END { print "]" }' > files.json)
 rm -rf "$site"
 mv "$site.new" "$site"
 echo "build-web: $site"

@@ -15,6 +15,10 @@ EM_JS(void, web_file_committed, (const char* path), {
 void host_file_committed(const char* path) {
     if (path) web_file_committed(path);
 }
+
+// How many frames have reached the canvas: the page and its tests see the
+// first picture arrive.
+extern "C" EMSCRIPTEN_KEEPALIVE int tq_web_frames() { return host_presents().uploaded; }
 #else
 void host_file_committed(const char*) {}
 #endif
