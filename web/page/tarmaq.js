@@ -160,6 +160,12 @@
     const printErr = (line) => { api.stderr.push(line); console.warn(line); };
     mod = await createTqport({
       canvas, print, printErr,
+      // TQ_* parameters are the program's environment, as SDL_* are SDL's;
+      // the C library takes its copy before main, at start-up
+      preRun: [(m) => {
+        for (const [k, v] of params) if (k.startsWith('TQ_') || k.startsWith('SDL_')) m.ENV[k] = v;
+        m.ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas';  // keys typed elsewhere stay there
+      }],
       onExit: (status) => finished(status),
       onAbort: () => finished('abort'),
     });
@@ -177,10 +183,7 @@
     for (const name of kept) copyFile(storeDir + '/' + name, GAME_DIR + '/' + name);
     $('saves-download').disabled = kept.length === 0;
 
-    // TQ_* parameters are the program's environment, as SDL_* are SDL's
-    for (const [k, v] of params) if (k.startsWith('TQ_') || k.startsWith('SDL_')) mod.ENV[k] = v;
-    mod.ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas';  // keys typed elsewhere stay there
-    if (mod.ENV.TQ_SNAPSHOT_DIR) FS.mkdirTree(mod.ENV.TQ_SNAPSHOT_DIR);
+    if (params.get('TQ_SNAPSHOT_DIR')) FS.mkdirTree(params.get('TQ_SNAPSHOT_DIR'));
     const args = ['--game-dir', GAME_DIR];
     const keys = keysList(bindings);
     if (keys) args.push('--keys', keys);
