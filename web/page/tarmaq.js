@@ -49,6 +49,10 @@
     NAME_OF[scan] = code.replace(/^Key|^Digit/, '').replace(/^Arrow/, '')
       .replace(/(Left|Right)$/, ' $1').replace(/^Numpad/, 'Keypad ');
   }
+  Object.assign(NAME_OF, {
+    0x1D: 'Left Ctrl', 0x11D: 'Right Ctrl', 0x2A: 'Left Shift', 0x36: 'Right Shift',
+    0x38: 'Left Alt', 0x138: 'Right Alt', 0x11C: 'Keypad Enter', 0x1C: 'Enter', 0x01: 'Esc',
+  });
   const keyName = (scan) => NAME_OF[scan] || (scan ? '0x' + scan.toString(16) : '(none)');
 
   const KEYS_STORAGE = 'tarmaq.keys';
@@ -102,6 +106,7 @@
     message: '',         // the status line's text
     stdout: [], stderr: [],
     firstFrameMs: null,  // ms from opening the page to the first picture
+    args: null,          // the command line the game was started with
     exited: new Promise((r) => { exitResolve = r; }),
     frames: () => (mod && api.state === 'running' ? mod._tq_web_frames() : 0),
     listDir: (path) => mod.FS.readdir(path).filter((n) => n !== '.' && n !== '..'),
@@ -112,9 +117,10 @@
   };
   window.tarmaq = api;
 
-  function say(text) {
+  function say(text, warn = false) {
     api.message = text;
     $('status').textContent = text;
+    $('status').classList.toggle('warn', warn);
   }
 
   function bytesToBase64(bytes) {
@@ -188,6 +194,7 @@
     const keys = keysList(bindings);
     if (keys) args.push('--keys', keys);
     for (const a of params.getAll('arg')) args.push(a);  // the DOS switches: demo, auto, nomouse
+    api.args = args;
     api.state = 'running';
     say(`Playing ${folder === 'demo' ? 'the demo' : folder}. Click the game to hand it the mouse.`);
     watchFirstFrame();
@@ -233,7 +240,7 @@
     if (api.state !== 'idle') return;
     const s = inspect(fileList.map((f) => f.name));
     if (s.missing) {
-      say(statusText(s));
+      say(statusText(s), true);
       return;
     }
     say(statusText(s));
@@ -333,6 +340,27 @@
     }
     const list = keysList(bindings);
     $('keys-list').textContent = list ? '--keys ' + list : '';
+    showKeyTable();
+  }
+  // the short table under the game: the race keys as they are bound now
+  function showKeyTable() {
+    const k = (name) => keyName(bindings[name]);
+    const rows = [
+      ['Gas, brake', `${k('gas')}, ${k('brake')}`, 'Steer', `${k('steer_left')}, ${k('steer_right')}`],
+      ['Shift', k('shift'), 'Gear up, down', `${k('gear_up')}, ${k('gear_down')}`],
+      ['Sound on / off', k('sound'), 'Music on / off', 'M'],
+      ['Menus', 'mouse, arrows, Space, Enter', 'Skip the drive, end the demo', 'Esc'],
+    ];
+    const table = $('key-table');
+    table.textContent = '';
+    for (const r of rows) {
+      const tr = table.insertRow();
+      r.forEach((text, i) => {
+        const cell = document.createElement(i % 2 ? 'td' : 'th');
+        cell.textContent = text;
+        tr.appendChild(cell);
+      });
+    }
   }
   function askKey(button, name) {
     button.textContent = 'press a key…';
@@ -345,7 +373,7 @@
         localStorage.setItem(KEYS_STORAGE, JSON.stringify(bindings));
       }
       showBindings();
-      if (api.state === 'running') say('The new keys count from the next game.');
+      if (api.state === 'running') say('The new keys count from the next game (reload the page).');
     };
     window.addEventListener('keydown', take, true);
   }

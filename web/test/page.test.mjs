@@ -161,6 +161,29 @@ test('a key and a click on the canvas reach the game', () => withBrowser(async (
   assert.deepEqual(page.errors, []);
 }));
 
+test('race keys set on the page are kept and handed to the game as --keys', () => withBrowser(async (context) => {
+  const page = await open(context);
+  await page.click('#settings-toggle');
+  await page.click('#bindings button[data-action="gear_up"]');
+  await page.keyboard.press('KeyQ');
+  await page.click('#bindings button[data-action="sound"]');
+  await page.keyboard.press('ControlRight');
+  assert.equal(await page.locator('#bindings button[data-action="gear_up"]').textContent(), 'Q');
+  assert.equal(await page.locator('#key-table').textContent().then((t) => t.includes('Q')), true);
+  // kept: a new page starts the game with them, and the game takes them
+  const again = await open(context, query({ play: 'demo' }));
+  await again.waitForFunction(() => window.tarmaq.frames() > 0, null, { timeout: 30000 });
+  assert.deepEqual(await again.evaluate(() => window.tarmaq.args),
+    ['--game-dir', '/game', '--keys', 'gear_up=0x10,sound=0x11D']);
+  assert.equal(await again.evaluate(() => window.tarmaq.state), 'running', 'the list was accepted');
+  assert.equal(await again.locator('#bindings button[data-action="sound"]').textContent(), 'Right Ctrl');
+  // a damaged setting gives the defaults: no --keys at all
+  await again.evaluate(() => localStorage.setItem('tarmaq.keys', '{"gas": 99999, "brake": "x"'));
+  const third = await open(context, query({ play: 'demo' }));
+  await third.waitForFunction(() => window.tarmaq.state === 'running', null, { timeout: 30000 });
+  assert.deepEqual(await third.evaluate(() => window.tarmaq.args), ['--game-dir', '/game']);
+}));
+
 // The save screen of the demo: slot 3, "ACE", then Quit (as the desktop's save test).
 const SAVE_IN_3 = '3:1c,6:1c,9:1c,13:1e,13.5:31,14:31,16:1c,20:1c,24:01' +
   ',26:1f,28:c100.65,30:c110.178,30.4:0e,30.6:0e,30.8:0e,31:1e,31.3:2e,31.6:12,32:1c,34:1c,38:01,40:10';
