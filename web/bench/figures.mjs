@@ -62,8 +62,9 @@ async function firstFrames(url) {
     `median ${times[times.length >> 1].toFixed(0)}, fastest ${times[0].toFixed(0)}, slowest ${times[times.length - 1].toFixed(0)}`);
 }
 
-// utime + stime of pid and all its descendants, in clock ticks
-function treeTicks(root) {
+// utime + stime of every process below this one but itself (the browser
+// and its renderer, GPU and utility processes), in clock ticks
+function treeTicks(root = process.pid) {
   const parent = new Map();
   const ticks = new Map();
   for (const d of readdirSync('/proc')) {
@@ -75,30 +76,44 @@ function treeTicks(root) {
       ticks.set(Number(d), Number(f[11]) + Number(f[12]));
     } catch (e) { /* gone meanwhile */ }
   }
-  let sum = 0;
+  const byType = {};
   for (const [pid, t] of ticks) {
-    for (let p = pid; p; p = parent.get(p)) if (p === root) { sum += t; break; }
+    if (pid === root) continue;
+    for (let p = pid; p; p = parent.get(p)) {
+      if (p !== root) continue;
+      const type = processType(pid);
+      byType[type] = (byType[type] || 0) + t;
+      break;
+    }
   }
-  return sum;
+  return byType;
 }
+// Chromium's kind of process: renderer, gpu-process, utility, zygote, or the browser
+function processType(pid) {
+  try {
+    const m = readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/);
+    return m ? m[1] : 'browser';
+  } catch (e) { return 'gone'; }
+}
+const total = (byType) => Object.values(byType).reduce((a, b) => a + b, 0);
 
 async function raceShare(url) {
   const b = await browser();
-  const pid = b.process().pid;
   const page = await b.newPage();
-  await page.goto(url + '?play=demo&TQ_DEBUG_RACE=road&arg=auto');
+  await page.goto(url + '?play=demo&TQ_DEBUG_RACE=road&arg=auto' + (process.env.TQ_FIGURES_QUERY || ''));
   await page.waitForFunction(() => window.tarmaq.frames() > 0, null, { timeout: 60000 });
   await page.waitForTimeout(SETTLE_MS);
   const f0 = await page.evaluate(() => window.tarmaq.frames());
-  const t0 = treeTicks(pid);
+  const t0 = treeTicks();
   await page.waitForTimeout(SECONDS * 1000);
-  const t1 = treeTicks(pid);
+  const t1 = treeTicks();
   const f1 = await page.evaluate(() => window.tarmaq.frames());
   const state = await page.evaluate(() => window.tarmaq.state);
   await b.close();
-  const share = (100 * (t1 - t0)) / CLK_TCK / SECONDS;
-  console.log(`road race in headless Chromium: ${share.toFixed(1)}% of one core over ${SECONDS} s ` +
-    `(every process of the browser), ${((f1 - f0) / SECONDS).toFixed(1)} new frames a second, game ${state}`);
+  const pct = (ticks) => ((100 * ticks) / CLK_TCK / SECONDS).toFixed(1) + '%';
+  const parts = Object.keys(t1).sort().map((k) => `${k} ${pct(t1[k] - (t0[k] || 0))}`).join(', ');
+  console.log(`road race in headless Chromium: ${pct(total(t1) - total(t0))} of one core over ${SECONDS} s ` +
+    `(${parts}), ${((f1 - f0) / SECONDS).toFixed(1)} new frames a second, game ${state}`);
 }
 
 sizes();

@@ -99,6 +99,13 @@ test('the page loads and offers the demo and the player\'s own copy', () => with
   const box = await page.locator('#canvas').boundingBox();
   assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `canvas ${box.width}x${box.height}`);
   assert.equal(await page.locator('#canvas').evaluate((c) => getComputedStyle(c).imageRendering), 'pixelated');
+  // Full screen puts the game alone on the screen, still 4:3, and gives it the keys
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+  assert.equal(await page.evaluate(() => document.fullscreenElement.id), 'stage');
+  const full = await page.locator('#canvas').boundingBox();
+  assert.ok(Math.abs(full.width / full.height - 4 / 3) < 0.01, `full screen canvas ${full.width}x${full.height}`);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
   assert.deepEqual(page.errors, []);
 }));
 
