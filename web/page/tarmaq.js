@@ -113,6 +113,8 @@
     readFile: (path) => bytesToBase64(mod.FS.readFile(path)),
     // saved in the browser's storage and written back to it
     synced: () => syncQueue,
+    // the sound's state: suspended until the first key or click, then running
+    audioState: () => (mod && mod.SDL3 && mod.SDL3.audioContext ? mod.SDL3.audioContext.state : 'none'),
     playDemo: () => playDemo(),
   };
   window.tarmaq = api;
@@ -467,9 +469,25 @@ const Zip = (() => {
     return new Blob([...parts, ...central, new Uint8Array(end.buffer)]);
   }
 
+  const MAX_MEMBER = 64 << 20;  // far above any saved game: a member larger is refused
   async function inflate(data) {
-    const stream = new Blob([data]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
+    const reader = new Blob([data]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const chunks = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > MAX_MEMBER) {
+        reader.cancel();
+        throw new Error('member too large');
+      }
+      chunks.push(value);
+    }
+    const out = new Uint8Array(size);
+    let at = 0;
+    for (const c of chunks) { out.set(c, at); at += c.length; }
+    return out;
   }
 
   // Members from the central directory; anything that does not add up is left out.

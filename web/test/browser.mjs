@@ -32,6 +32,8 @@ export async function launch({ headless = true } = {}) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(), headless, args, viewport: { width: 1024, height: 900 },
+    // the browser's own autoplay rule, as a player's browser has it
+    ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
   });
   const close = async () => {
     await context.close();
