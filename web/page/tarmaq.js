@@ -163,6 +163,7 @@
   async function start(files, folder) {
     if (api.state !== 'idle') return;
     api.state = 'loading';
+    $('choose').hidden = true;  // one game a page: the program runs once
     say('Loading…');
     const print = (line) => { api.stdout.push(line); console.log(line); };
     const printErr = (line) => { api.stderr.push(line); console.warn(line); };
