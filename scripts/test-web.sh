@@ -15,9 +15,12 @@ if ! command -v chromium >/dev/null && [ -z "${TQ_CHROMIUM:-}" ]; then
   $SUDO apt-get update -qq -o DPkg::Lock::Timeout=900
   $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends chromium
 fi
-# the lock file's playwright-core, fetched again only when the lock changed
-if ! cmp -s web/package-lock.json web/node_modules/.package-lock.json; then
-  (cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+if ! command -v npm >/dev/null; then
+  echo "test-web: installing npm"
+  $SUDO apt-get update -qq -o DPkg::Lock::Timeout=900
+  $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends npm
 fi
+# the lock file's playwright-core (npm's cache keeps it between runs)
+(cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 cd web
 node --test --test-reporter=spec test/*.test.mjs
