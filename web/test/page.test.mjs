@@ -163,8 +163,9 @@ test('a key and a click on the canvas reach the game', () => withBrowser(async (
   assert.match(rec, /:1cp,.*:1cr/, 'Enter pressed and released');
   assert.match(rec, /:m\d+\.\d+,[\d.]+:lp,[\d.]+:lr/, 'the left button pressed and released where the pointer was');
   assert.ok(await page.evaluate((n) => window.tarmaq.frames() > n, frames), 'the game drew on');
-  // the keys went to the game's canvas, which kept the focus
+  // the keys went to the game's canvas, which kept the focus; the click handed it the pointer
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+  assert.equal(await page.evaluate(() => document.pointerLockElement && document.pointerLockElement.id), 'canvas');
   assert.deepEqual(page.errors, []);
 }));
 
