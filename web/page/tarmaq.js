@@ -12,6 +12,7 @@
   const GAME_DIR = '/game';
   const STORE_ROOT = '/store';
   const MAX_FILE_BYTES = 64 << 20;  // no file of the game comes near this
+  const MAX_FOLDER_BYTES = 256 << 20;  // what is read of a folder at most
   const params = new URLSearchParams(location.search);
   const $ = (id) => document.getElementById(id);
   const canvas = $('canvas');
@@ -104,6 +105,7 @@
     state: 'idle',       // idle, loading, running, exited
     status: null,        // the exit status (a number), or 'abort'
     message: '',         // the status line's text
+    said: [],            // every text it has shown, in order
     stdout: [], stderr: [],
     firstFrameMs: null,  // ms from opening the page to the first picture
     args: null,          // the command line the game was started with
@@ -121,6 +123,7 @@
 
   function say(text, warn = false) {
     api.message = text;
+    api.said.push(text);
     $('status').textContent = text;
     $('status').classList.toggle('warn', warn);
   }
@@ -248,8 +251,12 @@
     }
     say(statusText(s));
     const files = [];
+    let total = 0;
     for (const f of fileList) {
-      if (f.size > MAX_FILE_BYTES) continue;  // no file of the game is this big
+      // no file of the game is this big; other files of the folder are read
+      // only while they fit
+      if (f.size > MAX_FILE_BYTES || total + f.size > MAX_FOLDER_BYTES) continue;
+      total += f.size;
       files.push({ name: f.name, data: new Uint8Array(await f.arrayBuffer()) });
     }
     await start(files, folder);
@@ -272,8 +279,9 @@
   }
   const entryFile = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject));
 
-  async function fromDrop(items) {
-    const entries = [...items].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
+  async function fromDrop(transfer) {
+    const entries = [...transfer.items].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
+    if (!entries.length) return { folder: 'game', files: [...transfer.files] };  // files without entries
     const dir = entries.length === 1 && entries[0].isDirectory ? entries[0] : null;
     if (!dir) {
       const files = await Promise.all(entries.filter((e) => e.isFile).map(entryFile));
@@ -391,7 +399,7 @@
   document.addEventListener('drop', async (e) => {
     e.preventDefault();
     if (api.state !== 'idle') return;
-    const { folder, files } = await fromDrop(e.dataTransfer.items);
+    const { folder, files } = await fromDrop(e.dataTransfer);
     playOwn(folder, files);
   });
   $('fullscreen').addEventListener('click', () => {

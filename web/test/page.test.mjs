@@ -253,6 +253,16 @@ test('the player\'s own folder is checked as the launcher checks it', () => with
     assert.equal(await page.evaluate(() => window.tarmaq.state), 'idle', 'the game is not started');
     await page.close();
   }
+  // the game's files dropped on the page are checked the same way
+  const drop = await open(context);
+  await drop.evaluate(async (names) => {
+    const t = new DataTransfer();
+    for (const n of names) t.items.add(new File([new Uint8Array(8)], n));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: t, bubbles: true, cancelable: true }));
+  }, ['TQ.EXE', 'LIB1', 'HOT_DATA']);
+  await drop.waitForFunction(() => window.tarmaq.message.includes('missing'), null, { timeout: 10000 });
+  assert.equal(await drop.evaluate(() => window.tarmaq.message), 'This folder needs the game\'s files: LIB2 is missing.');
+  await drop.close();
   // a whole folder with two saves (lower-case names count) plays
   const folder = demoCopy();
   writeFileSync(join(folder, 'DURIRO1.SAV'), Buffer.alloc(16));
@@ -261,6 +271,7 @@ test('the player\'s own folder is checked as the launcher checks it', () => with
   await page.setInputFiles('#folder-input', folder);
   await page.waitForFunction(() => window.tarmaq.state === 'running', null, { timeout: 30000 });
   assert.equal(await page.evaluate(() => window.tarmaq.message.startsWith('Playing')), true);
+  assert.ok((await page.evaluate(() => window.tarmaq.said)).includes('Found Tarmaq, 2 saved games.'));
   const game = await readFiles(page, '/game');
   assert.ok(game['LIB2'].equals(readFileSync(join(DEMO, 'LIB2'))), 'the files as they are');
   assert.deepEqual(page.errors, []);
