@@ -77,6 +77,11 @@
   }
 
   // --- the folder check, as the launcher's --------------------------------------
+  // DIFFERS: a name counts in any case, not only as written, in capitals or
+  // in small letters: the game finds its files whatever their case, so a
+  // folder the game plays is never turned away.
+  // DIFFERS: no data disk game is looked for: the page has no cars choice,
+  // and plays the folder given.
   function inspect(names) {
     const upper = new Set(names.map((n) => n.toUpperCase()));
     const has = (n) => upper.has(n);
