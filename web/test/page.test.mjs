@@ -148,17 +148,28 @@ for (const run of SCRIPTED) {
   }));
 }
 
+async function untilRecorded(recorded, pattern, act, tries = 20) {
+  for (let i = 0; i < tries; i++) {
+    await act();
+    for (let j = 0; j < 10; j++) {
+      if (await recorded(pattern)) return;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  assert.fail(`never recorded: ${pattern}`);
+}
+
 test('a key and a click on the canvas reach the game', () => withBrowser(async (context) => {
   // the real clock: the page's own input, recorded as the game takes it
   const page = await open(context, query({ play: 'demo', TQ_RECORD: '/rec.txt', TQ_SEED: '1' }));
   await page.waitForFunction(() => window.tarmaq.frames() > 0, null, { timeout: 30000 });
-  await page.waitForTimeout(1500);  // the keyboard handler is in place once the title shows
   const frames = await page.evaluate(() => window.tarmaq.frames());
-  await page.locator('#canvas').press('Enter');
-  await page.waitForFunction(() => atob(window.tarmaq.readFile('/rec.txt')).includes('1cr'), null, { timeout: 10000 });
+  const recorded = (pattern) => page.evaluate((p) => new RegExp(p).test(atob(window.tarmaq.readFile('/rec.txt'))), pattern);
+  // a key reaches the game once its keyboard handler is in place: pressed
+  // again until the recording has it, as a player would
+  await untilRecorded(recorded, '1cr', () => page.locator('#canvas').press('Enter'));
   const box = await page.locator('#canvas').boundingBox();
-  await page.mouse.click(box.x + 200, box.y + 150);
-  await page.waitForFunction(() => /(^|,)[\d.]+:lr/.test(atob(window.tarmaq.readFile('/rec.txt'))), null, { timeout: 10000 });
+  await untilRecorded(recorded, ':lr', () => page.mouse.click(box.x + 200, box.y + 150));
   const rec = Buffer.from(await page.evaluate(() => window.tarmaq.readFile('/rec.txt')), 'base64').toString();
   assert.match(rec, /:1cp,.*:1cr/, 'Enter pressed and released');
   assert.match(rec, /:m\d+\.\d+,[\d.]+:lp,[\d.]+:lr/, 'the left button pressed and released where the pointer was');
@@ -298,8 +309,10 @@ test('a damaged LIB1 shows the game\'s own message, as on the desktop, and Enter
   const real = await open(context);
   await real.setInputFiles('#folder-input', folder);
   await real.waitForFunction(() => window.tarmaq.frames() > 1, null, { timeout: 30000 });
-  await real.waitForTimeout(500);
-  await real.locator('#canvas').press('Enter');
+  for (let i = 0; i < 30 && (await real.evaluate(() => window.tarmaq.state)) === 'running'; i++) {
+    await real.locator('#canvas').press('Enter');  // again, should the message not be waiting yet
+    await real.waitForTimeout(300);
+  }
   assert.equal(await untilExit(real, 30000), 0);
   assert.match(await real.evaluate(() => window.tarmaq.message), /^The game has ended\./);
   assert.deepEqual(real.errors, []);
