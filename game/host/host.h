@@ -62,6 +62,10 @@ void host_set_game_dir(const char* dir);
 // allocated path, or null. Free with host_free.
 char* host_game_path(const char* name, bool create);
 void host_free(char* path);
+// A file of the game folder was just committed whole under this host path
+// (a saved game or the hall of fame, renamed over the old one). The
+// browser's page keeps it in the browser's storage; elsewhere nothing to do.
+void host_file_committed(const char* path);
 
 // --- fatal errors -----------------------------------------------------------
 // "fatal: ..." on stderr, a message box, host_shutdown, exit status 3.

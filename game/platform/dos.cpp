@@ -247,6 +247,7 @@ uint16_t dos_rename(const char* old_path, const char* new_path) {
     std::error_code ec;
     if (to && !injected_fault("rename")) std::filesystem::rename(from, to, ec);
     else ec = std::make_error_code(std::errc::io_error);
+    if (!ec) host_file_committed(to);
     host_free(from);
     if (to) host_free(to);
     if (ec) {
