@@ -223,6 +223,46 @@ TEST_F(Race, TheRaceEndsOnItsPictureOnBothPages) {
     EXPECT_LT(scene, 90 * EGA_W / 4);
 }
 
+// Steering left in a race turns the dashboard's wheel to its turned-left
+// picture: the drive's set-up leaves the wheel's picture numbers as the
+// program file holds them, and the wheel drawn while the car steers left
+// is not the straight one.
+std::vector<uint32_t> wheel_straight, wheel_left;
+std::vector<uint32_t> wheel_area() {
+    // with two display pages the dashboard is at the top of its own page
+    const uint16_t base = page_base(dg_rfar(DASH_PAGE));
+    const int top = WHEEL_Y - (w(VIDEO_MODE) == VIDEO_MODE_EGA ? DASH_TOP : 0);
+    std::vector<uint32_t> px;
+    for (int y = top; y < top + 38; y++)
+        for (int x = WHEEL_X; x < WHEEL_X + 112; x++) px.push_back(uint32_t(test::video_pixel(base, x, y)));
+    return px;
+}
+TEST_F(Race, SteeringLeftShowsTheTurnedWheel) {
+    const int16_t numbers[3] = {w(WHEEL_PIC_NUMBERS), w(WHEEL_PIC_NUMBERS + 2), w(WHEEL_PIC_NUMBERS + 4)};
+    ASSERT_NE(numbers[1], numbers[0]);
+    dash_register();
+    drive_ui.frame_end = host_wait_vretrace;  // the scripted frame does not wait
+    gfx_screen_mode(0);
+    gfx_screen_mode(1);
+    wheel_straight.clear();
+    wheel_left.clear();
+    road_draw_frame = [] {
+        scripted_frame();
+        // the wheel as the last frame left it
+        if (w(WHEEL_SHOWN) == 0 && wheel_straight.empty()) wheel_straight = wheel_area();
+        if (w(WHEEL_SHOWN) == 1 && wheel_left.empty()) wheel_left = wheel_area();
+        if (w(GREEN_FLAG) != 0) dg_wb(IN_KEY_DX, 0xFF);  // left held
+    };
+    race_start();
+    for (int i = 0; i < 3; i++) EXPECT_EQ(w(uint16_t(WHEEL_PIC_NUMBERS + 2 * i)), numbers[i]) << i;
+    ASSERT_FALSE(wheel_straight.empty());
+    ASSERT_FALSE(wheel_left.empty()) << "the wheel never turned left";
+    int differ = 0;
+    for (size_t i = 0; i < wheel_left.size(); i++) differ += wheel_left[i] != wheel_straight[i];
+    // more than the knob's 5 by 5 dot moved
+    EXPECT_GT(differ, 2 * KNOB_SIZE * KNOB_SIZE);
+}
+
 // A drag race against a car that stays on the line: the phases run in
 // order, the lights turn green 110 to 212 ticks after the grid, the player
 // wins and the opponent is marked as the loser once the player has

@@ -321,9 +321,8 @@ void clock_draw() {
 void wheel_load() {
     for (int i = 0; i < 3; i++) {
         int16_t n = dg_rsw(uint16_t(WHEEL_PIC_NUMBERS + 2 * i));
-        // DIFFERS: a number that names no picture (the race set-up writes a
-        // flag over the high byte of the second word) takes the straight
-        // wheel's picture instead of decoding nothing.
+        // DIFFERS: a number that names no picture (a damaged program file)
+        // takes the straight wheel's picture instead of decoding nothing.
         if (!pic_entry(n)) n = dg_rsw(WHEEL_PIC_NUMBERS);
         dg_wfar(uint16_t(WHEEL_PICS + 4 * i), pic_entry(n) ? pic_get(n, 0) : 0);
     }

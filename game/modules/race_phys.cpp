@@ -817,13 +817,12 @@ void race_start() {
 
 int16_t race_run() {
     const bool two_pages = w(VIDEO_MODE) == VIDEO_MODE_EGA;
-    // The set-up asks to be run again by raising the pass byte above 1.
-    // DIFFERS: at most a few passes, whatever the byte holds.
-    dg_wb(DASH_SETUP_PASSES, two_pages ? 1 : 0);
-    for (int pass = 0; pass < 4; pass++) {
-        drive_ui.screen_setup();
-        if (dg_rb(DASH_SETUP_PASSES) <= 1) break;
-    }
+    // DIFFERS: the set-up's pass count is kept here, not in the byte after
+    // the turned-left wheel's picture number: that byte is the number's
+    // high byte, and writing the count over it left the wheel straight
+    // whichever way it was turned. Nothing in the set-up raises the count,
+    // so the set-up runs once.
+    drive_ui.screen_setup();
     if (two_pages) {
         ega_set_split(SPLIT_LINE);
         put(SPLIT_WORD, 100);
