@@ -370,25 +370,42 @@ TEST_F(Race, ZeroTimeDivisorIsTheDivisionError) {
     EXPECT_EXIT(race_start(), ::testing::ExitedWithCode(3), "R6003");
 }
 
-// The town drive to the drive-in: the car drives itself from segment 65,
-// shifting up as the revs pass 4500, and stops at the destination's mark.
-TEST_F(Race, TownDriveStopsAtTheDriveIn) {
-    put(TOWN_ACCEL_TABLE, 0);  // first the word phase 0 takes
-    for (int g = 0; g < 5; g++) {
-        put(uint16_t(TOWN_ACCEL_TABLE + 2 * g), 300);
-        put(uint16_t(TOWN_GEAR_TABLE + 2 * g), g == 0 ? 100 : 150 - 20 * g);
+// The town drives: the car drives itself from its place's start, shifting
+// up as the revs pass 4500, and stops on the destination's mark (the drive
+// home at 44, the drive-in at 108, the gas station at 156). Phase 0 sets
+// the input deadline as a race's does, 110 and a random number below 103
+// ticks on.
+int32_t town_deadline_ahead;
+TEST_F(Race, TownDrivesStopOnTheirMarks) {
+    for (auto [place, mark] : {std::pair{1, 44}, {2, 108}, {3, 156}}) {
+        SCOPED_TRACE(place);
+        put(TOWN_ACCEL_TABLE, 0);  // first the word phase 0 takes
+        for (int g = 0; g < 5; g++) {
+            put(uint16_t(TOWN_ACCEL_TABLE + 2 * g), 300);
+            put(uint16_t(TOWN_GEAR_TABLE + 2 * g), g == 0 ? 100 : 150 - 20 * g);
+        }
+        put(LOCATION, place);
+        phys_reset(PLAYER_RACE_CAR);
+        dg_wb(RACING, 0);
+        put(RACE_PHASE, 0);
+        phases.clear();
+        town_deadline_ahead = -1;
+        road_draw_frame = [] {
+            note_phase();
+            if (w(RACE_PHASE) == PHASE_WAITING && town_deadline_ahead < 0)
+                town_deadline_ahead = int32_t(dg_rdw(INPUT_DEADLINE) - dg_rdw(TICK_COUNT));
+        };
+        int16_t r = race_run();
+        EXPECT_EQ(r, PHASE_WAITING);
+        const int16_t pos = w(TRACK_POS);
+        EXPECT_TRUE(((course_word(SCENERY_LEFT, pos) | course_word(SCENERY_RIGHT, pos)) & SC_POST) != 0) << pos;
+        EXPECT_EQ(pos, mark);
+        EXPECT_GT(rc(RC_GEAR), 1);
+        EXPECT_EQ(phases.front(), PHASE_NOT_STARTED);
+        // the first frame after phase 0 comes within a frame's ticks of it
+        EXPECT_GE(town_deadline_ahead, GRID_WAIT - 12);
+        EXPECT_LE(town_deadline_ahead, GRID_WAIT + GRID_RANDOM_WAIT - 1);
     }
-    put(LOCATION, 2);
-    phys_reset(PLAYER_RACE_CAR);
-    dg_wb(RACING, 0);
-    put(RACE_PHASE, 0);
-    int16_t r = race_run();
-    EXPECT_EQ(r, PHASE_WAITING);
-    const int16_t pos = w(TRACK_POS);
-    EXPECT_TRUE(((course_word(SCENERY_LEFT, pos) | course_word(SCENERY_RIGHT, pos)) & SC_POST) != 0) << pos;
-    EXPECT_EQ(pos, 108);  // the drive-in's mark
-    EXPECT_GT(rc(RC_GEAR), 1);
-    EXPECT_EQ(phases.front(), PHASE_NOT_STARTED);
 }
 
 // The town drive divides the revs by the gear's word of the town gear

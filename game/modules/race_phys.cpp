@@ -677,6 +677,9 @@ void drive_begin(uint16_t text) {
     input_reset();
     put(RACE_PHASE, PHASE_WAITING);
     status_text(text);
+    // a town drive sets the deadline too (it never goes green), so both
+    // kinds of drive draw the same random numbers
+    dg_wdw(INPUT_DEADLINE, dg_rdw(TICK_COUNT) + uint32_t(GRID_WAIT + rnd(GRID_RANDOM_WAIT)));
 }
 
 int16_t end_flags_either() { return int16_t(w(PLAYER_END_FLAGS) | w(OPP_END_FLAGS)); }
@@ -685,7 +688,6 @@ int16_t race_frame() {
     switch (w(RACE_PHASE)) {
     case PHASE_NOT_STARTED:
         drive_begin(TEXT_GRID);
-        dg_wdw(INPUT_DEADLINE, dg_rdw(TICK_COUNT) + uint32_t(GRID_WAIT + rnd(GRID_RANDOM_WAIT)));
         return 0;
     case PHASE_WAITING:
         if (rc(RC_SPEED) > 0) {
@@ -739,6 +741,8 @@ int16_t town_frame() {
     }
     if (quit_asked()) dg_ww(QUIT_REQUEST, 1);
     if (w(DEMO_RUNNING) == DEMO_EXIT) platform_exit();
+    // The drive stops on the mark's own segment (44, 108, 156), as the stop
+    // rule reads the mark; the turn-off begins 6 or 7 segments before it.
     const int16_t pos = w(TRACK_POS);
     const bool stop_mark = ((course_word(SCENERY_LEFT, pos) | course_word(SCENERY_RIGHT, pos)) & SC_POST) != 0;
     if (stop_mark || w(QUIT_REQUEST) != 0) {
