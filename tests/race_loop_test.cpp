@@ -372,10 +372,7 @@ TEST_F(Race, ZeroTimeDivisorIsTheDivisionError) {
 
 // The town drives: the car drives itself from its place's start, shifting
 // up as the revs pass 4500, and stops on the destination's mark (the drive
-// home at 44, the drive-in at 108, the gas station at 156). Phase 0 sets
-// the input deadline as a race's does, 110 and a random number below 103
-// ticks on.
-int32_t town_deadline_ahead;
+// home at 44, the drive-in at 108, the gas station at 156).
 TEST_F(Race, TownDrivesStopOnTheirMarks) {
     for (auto [place, mark] : {std::pair{1, 44}, {2, 108}, {3, 156}}) {
         SCOPED_TRACE(place);
@@ -389,12 +386,6 @@ TEST_F(Race, TownDrivesStopOnTheirMarks) {
         dg_wb(RACING, 0);
         put(RACE_PHASE, 0);
         phases.clear();
-        town_deadline_ahead = -1;
-        road_draw_frame = [] {
-            note_phase();
-            if (w(RACE_PHASE) == PHASE_WAITING && town_deadline_ahead < 0)
-                town_deadline_ahead = int32_t(dg_rdw(INPUT_DEADLINE) - dg_rdw(TICK_COUNT));
-        };
         int16_t r = race_run();
         EXPECT_EQ(r, PHASE_WAITING);
         const int16_t pos = w(TRACK_POS);
@@ -402,9 +393,6 @@ TEST_F(Race, TownDrivesStopOnTheirMarks) {
         EXPECT_EQ(pos, mark);
         EXPECT_GT(rc(RC_GEAR), 1);
         EXPECT_EQ(phases.front(), PHASE_NOT_STARTED);
-        // the first frame after phase 0 comes within a frame's ticks of it
-        EXPECT_GE(town_deadline_ahead, GRID_WAIT - 12);
-        EXPECT_LE(town_deadline_ahead, GRID_WAIT + GRID_RANDOM_WAIT - 1);
     }
 }
 

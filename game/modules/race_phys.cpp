@@ -677,9 +677,6 @@ void drive_begin(uint16_t text) {
     input_reset();
     put(RACE_PHASE, PHASE_WAITING);
     status_text(text);
-    // a town drive sets the deadline too (it never goes green), so both
-    // kinds of drive draw the same random numbers
-    dg_wdw(INPUT_DEADLINE, dg_rdw(TICK_COUNT) + uint32_t(GRID_WAIT + rnd(GRID_RANDOM_WAIT)));
 }
 
 int16_t end_flags_either() { return int16_t(w(PLAYER_END_FLAGS) | w(OPP_END_FLAGS)); }
@@ -688,6 +685,7 @@ int16_t race_frame() {
     switch (w(RACE_PHASE)) {
     case PHASE_NOT_STARTED:
         drive_begin(TEXT_GRID);
+        dg_wdw(INPUT_DEADLINE, dg_rdw(TICK_COUNT) + uint32_t(GRID_WAIT + rnd(GRID_RANDOM_WAIT)));
         return 0;
     case PHASE_WAITING:
         if (rc(RC_SPEED) > 0) {
