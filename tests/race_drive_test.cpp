@@ -2,6 +2,8 @@
 // numbers easy to follow by hand.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 
 #include "host/mem.h"
@@ -375,6 +377,10 @@ TEST_F(Drive, GearForASpeed) {
     // a zero gear factor is the run time's divide error
     orc_put(RC_GEAR_FACTOR + 2, 0);
     EXPECT_EXIT(opp_gear(10, OPP_RACE_CAR), ::testing::ExitedWithCode(3), "R6003");
+    // so is the set-up's own start in neutral when a figure of the program
+    // file is no number: the set-up stores its factors as 0
+    test::put_double(PERF_SPEED_NUM, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EXIT(opponent_setup(), ::testing::ExitedWithCode(3), "R6003");
 }
 
 TEST_F(Drive, StepTable) {

@@ -126,6 +126,21 @@ TEST_F(RaceScreen, BannersStandOnTheKerbShowInTheMirrorAndKeepTheirPicture) {
     EXPECT_TRUE(finish_at_row(RF_ROAD_BANNER) != finish_at_row(RF_DRAG_BANNER));
 }
 
+// The rival's pictures come from his model's record of the model table;
+// a model past its 25 records (25, or a damaged one) takes the first
+// model's set rather than a byte beyond the table.
+TEST_F(RaceScreen, AModelPastTheTableTakesTheFirstModelsPictures) {
+    constexpr int16_t NONE_SET = 7;
+    dg_wb(MODEL_MOD_TABLE, 0);
+    dg_wb(uint16_t(MODEL_MOD_TABLE + MODEL_BYTES * MODEL_COUNT), uint8_t(NONE_SET));  // beyond the table
+    for (int i = 0; i < 4; i++) dg_ww(uint16_t(OPP_PIC_SETS + 8 * NONE_SET + 2 * i), 0);
+    for (int16_t model : {int16_t(0), int16_t(MODEL_COUNT), int16_t(-1), int16_t(300)}) {
+        dg_ww(OPP_CAR_MODEL, uint16_t(model));
+        road_load_graphics();
+        EXPECT_NE(dg_rfar(OPP_POSE_PICS), 0u) << model;
+    }
+}
+
 // A town street: blocks of houses, pavements, the cross streets and the
 // banners over the road, on the drive to the drive-in.
 TEST(TownDrive, StreetOnTheWayToTheDriveIn) {

@@ -299,6 +299,9 @@ void opponent_setup() {
     rc_put(OPP, RC_GEAR, 0);
     rc_put(OPP, RC_FACTOR, factor);
     rc_put(OPP, RC_RPM, 1500);
+    // The set-up stores a factor of 0 when a figure of the program file is
+    // no number: the division then ends the program with the run time's
+    // divide error, the convention for every such division of the game.
     rc_put(OPP, RC_SPEED, div_s16(1500, factor));
     int band = band_word(OPP, 0, 1, 1) <= 1500 ? 2 : band_word(OPP, 0, 1, 0) > 1500 ? 0 : 1;
     // DIFFERS: the record's band index takes the band too, so that it and

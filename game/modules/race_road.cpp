@@ -935,8 +935,10 @@ void road_load_graphics() {
     if (pics.lights) dg_ww(START_LIGHT_OFS, far_rw(far_add(pics.lights, BM_HEIGHT)));
     int16_t model = dg_rsw(OPP_CAR_MODEL);
     // DIFFERS: the model and its picture set come from the image and the
-    // saved game; one outside the tables draws the first set.
-    if (model < 0 || model > 25) model = 0;
+    // saved game; one outside the tables draws the first set. The table has
+    // the 25 models' records (0..24): model 25, which the police and a
+    // king may drive, has none to read.
+    if (model < 0 || model >= MODEL_COUNT) model = 0;
     int set = dg_rb(uint16_t(OPP_MODEL_MOD + 10 * model));
     if (set > 15) set = 0;
     int16_t numbers[4];
