@@ -232,10 +232,14 @@ int16_t pick_opponent(int16_t king_percent, bool wide) {
     if (count == 0) {
         // DIFFERS: with every racer out the king drives in; the DOS program
         // sent him even when he too was out of the game, and the drive-in
-        // went on showing a racer who no longer exists. Only a damaged
-        // saved game gets here; it cannot be played on.
+        // went on showing a racer who no longer exists. No game gets there
+        // and the load check refuses such a save, so only a damaged program
+        // file's opponents could: it cannot be played on.
         if (opp_byte(OPP_KING, OPP_STATUS) == OPP_OUT)
             host_fatal("no racer left to drive in: all 21 racers and the king are out of the game");
+        // As written, the empty list's answer is not noted in
+        // last_opponent: that word only steers the second draw among the
+        // list's entries, and the king is never one.
         return OPP_KING;
     }
     int16_t n = dg_rb(uint16_t(PICK_LIST + rnd(int16_t(count))));
