@@ -200,9 +200,12 @@ int pick_candidates(bool wide) {
     if (!wide && count >= PICK_KEEP_ALL) {
         int from = 0;
         for (int k = count - 1; k >= 6; k--)
-            // DIFFERS: the DOS program tested the class of racer number k,
-            // whoever stood at position k; it is the racer at the position
-            // whose class decides.
+            // DIFFERS: the written rule tests the class of racer number k,
+            // whoever stands at position k. That defeats the rule's purpose
+            // (the tail of the narrow list keeps a racer two classes away
+            // while a racer of the player's own class there is replaced,
+            // as racers 6 to 8 happen to be), so it is taken for a fault:
+            // the racer at the position is the one whose class decides.
             if (class_gap[list[k]] > 1) list[k] = list[from++];
     }
 
