@@ -372,6 +372,8 @@ TEST_F(Drive, GearForASpeed) {
         EXPECT_EQ(orc(RC_BAND_INDEX), c.band) << c.speed;
         EXPECT_EQ(w(OPP_BAND), c.band) << c.speed;
         EXPECT_EQ(orc(RC_BAND_RISE), c.rise) << c.speed;
+        // and the band's upper limit with its rise
+        EXPECT_EQ(orc(RC_BAND + 2), orc(rc_band_word(c.gear, c.band, 1))) << c.speed;
         EXPECT_EQ(orc(RC_SPEED), c.speed) << c.speed;
     }
     // a zero gear factor is the run time's divide error

@@ -147,6 +147,11 @@ void kbd_isr(uint8_t s) {
         if (s == MAKE_ESC) {
             dg_ww(DEMO_RUNNING, uint16_t(DEMO_ABORTED));
         } else if (s == MAKE_DEMO_KEY) {
+            // Both ways are a press for the make byte (the common path
+            // presses a make); they part only for a break, and the break
+            // 0xB2 is not this byte: as written, it is ignored with every
+            // other byte. A direction the demo's key presses in a race is
+            // then never released by it, which no demonstration step needs.
             if (dg_rb(RACING)) common(s);
             else press(class_of(s));
         } else if (m == MAKE_CTRL) {
