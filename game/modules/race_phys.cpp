@@ -624,6 +624,11 @@ void contact() {
         race_stop_inputs();
         return;
     }
+    // DIFFERS: alongside (pose 0) but advancing fewer than 2 eighths, the
+    // count starts again too; as written it would stand. The bump comes
+    // after more than three frames of driving alongside, and a car that
+    // has all but stopped beside the rival has broken off that run. (The
+    // written rule also moves when the bumps' random numbers are drawn.)
     if (w(OPP_PASSING) != 0 || w(TRACK_STEP) < 2) {
         put(CONTACT_COUNT, 0);
         return;
