@@ -165,7 +165,11 @@ double car_setup_view(const car_view& v, uint16_t rec) {
     }
 
     put(RC_AUTOMATIC, tg == 0);
-    // The record may have held an automatic before: a manual's position is 0.
+    // DIFFERS: a manual's position is written too (0), where the set-up as
+    // written writes only an automatic's 1: the record may have held an
+    // automatic before (a transmission swapped), and a stale position made
+    // the gear display, which takes a position of 0 for a manual, print
+    // the automatic's labels for a four-speed.
     put(RC_AUTO_MODE, tg == 0);
     if (tg == 0) {
         put(RC_AUTO_UPSHIFT_RPM, hi);
@@ -473,6 +477,10 @@ void race_phys_step() {
     int16_t rpm = rc(RC_RPM);
     int band = rpm <= rc(rc_band_word(gear, 0, 1)) ? 0 : rpm > rc(rc_band_word(gear, 1, 1)) ? 2 : 1;
     if (band != rc(RC_BAND_INDEX) || rc(RC_GEAR_CHANGED)) {
+        // DIFFERS: the band's four words are copied, its limits with its
+        // rise and fall, as the race's start copies gear 0's first band:
+        // the copy stays one band's. The player's step reads only the rise
+        // and the fall of it, so the drive is the same.
         for (int w = 0; w < 4; w++) rc_put(uint16_t(RC_BAND + 2 * w), rc(rc_band_word(gear, band, w)));
         rc_put(RC_BAND_INDEX, band);
     }

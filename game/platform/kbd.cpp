@@ -111,6 +111,10 @@ void remap_pair(uint16_t from, int* n) {
     uint8_t code = dg_rb(from), cls = dg_rb(uint16_t(from + 1));
     // DIFFERS: a pair whose make code lies beyond the class table is
     // skipped; stored, it would overwrite the variables after the table.
+    // So is one with make code 0 (the extra pair of a screen that has
+    // none): as written it is applied too, but its backup entry reads as
+    // the backup's end, so the class it put into entry 0 was never put
+    // back; no key sends make code 0.
     if (code == 0 || code > KBD_MAP_LAST) return;
     uint16_t at = uint16_t(REMAP_BACKUP + 2 * *n);
     dg_wb(at, code);
