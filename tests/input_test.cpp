@@ -9,7 +9,10 @@
 
 #include "input_fixture.h"
 #include "platform/input.h"
+#include "platform/gfx.h"
 #include "platform/sound.h"
+#include "platform/screen_pointer.h"
+#include "platform/sfx.h"
 
 namespace {
 
@@ -341,6 +344,34 @@ TEST_F(Input, WaitForAClickOrKey) {
         EXPECT_EQ(dg_rw(MUSIC_ON), m ? 0 : 1) << (c.script ? c.script : "nothing");
         pump_for(200 * MS);  // let a scripted click end
     }
+}
+
+// The waits turn the three colours every 16th tick, only while the flag
+// is set, the music on and the speaker gated on.
+TEST_F(Input, ColourCyclingRunsInTheWaitsWhileTheMusicPlays) {
+    const struct {
+        uint8_t on, music, gated;
+        bool turns;
+    } cases[] = {{1, 1, 1, true}, {0, 1, 1, false}, {1, 0, 1, false}, {1, 1, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.on) * 100 + c.music * 10 + c.gated);
+        for (int i = 0; i < 3; i++) dg_wb(uint16_t(PAL_CYCLE + i), uint8_t(1 + i));
+        dg_wb(PAL_CYCLE_ON, c.on);
+        dg_ww(MUSIC_ON, c.music);
+        dg_wb(SPK_ENABLED, c.gated);
+        ui_wait(20);  // one or two 16th ticks
+        const bool turned = dg_rb(PAL_CYCLE) != 1;
+        EXPECT_EQ(turned, c.turns);
+        if (turned) {
+            // the shadow of register 6 follows the first byte
+            const uint8_t first = dg_rb(PAL_CYCLE);
+            const uint8_t shadow = dg_rb(PAL_SHADOW + 6);
+            ega_set_palreg(6, first);
+            EXPECT_EQ(dg_rb(PAL_SHADOW + 6), shadow);
+        }
+    }
+    dg_wb(PAL_CYCLE_ON, 0);
+    dg_ww(MUSIC_ON, 0);
 }
 
 TEST_F(Input, ColourCyclingTurnsTheThreeColours) {
