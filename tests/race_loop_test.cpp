@@ -340,6 +340,30 @@ TEST_F(Race, TheRaceWearsTheTyres) {
     phases.clear();
     race_start();
     EXPECT_EQ(w(TYRES + PART_WEAR), 1000);
+    // a road race wears them by 400 and a random number below 300 (here
+    // one the car leaves by the shoulder at segment 210), with eight seeds
+    put(RACE_KIND, 1);
+    road_draw_frame = [] {
+        scripted_frame();
+        if (w(TRACK_POS) >= START_LINE + 10) put(PLAYER_RACE_CAR + RC_END_FLAGS, END_CRASH);
+    };
+    int above_a_drag = 0;
+    for (int16_t k = 1; k <= 8; k++) {
+        dg_ww(0x6C62, uint16_t(1237 * k));
+        dg_ww(0x6C64, uint16_t(311 * k + 5));
+        dg_ww(0x6C66, uint16_t(97 * k + 3));
+        put(TYRES + PART_WEAR, 1000);
+        driver_plan = plan::wait_for_green;
+        frames = 0;
+        phases.clear();
+        race_start();
+        ASSERT_GT(w(TRACK_POS), START_LINE);
+        const int16_t road_wear = w(TYRES + PART_WEAR);
+        EXPECT_GE(road_wear, 1400) << k;
+        EXPECT_LT(road_wear, 1700) << k;
+        above_a_drag += road_wear >= 1500;
+    }
+    EXPECT_GT(above_a_drag, 0);
 }
 
 // Contact with the opponent: ramming him ends the player's race with 0x03
@@ -360,6 +384,25 @@ TEST_F(Race, RammingTheOpponentEndsTheRace) {
         put(RAM_FLAG, 1);
         race_step();
         EXPECT_EQ(rc(RC_END_FLAGS), c.flags) << c.police;
+    }
+}
+
+// The tyres squeal once the steering is past 11 either way and go quiet
+// only once it is back below 10.
+TEST_F(Race, TheTyresSquealPastElevenUntilBelowTen) {
+    phys_reset(PLAYER_RACE_CAR);
+    opponent_setup();
+    dg_wb(RACING, 1);
+    road_race_init();
+    put(CONTACT_FLAG, 0);
+    put(SQUEAL, 0);
+    const struct {
+        int16_t steer, squeal;
+    } steps[] = {{11, 0}, {12, 1}, {11, 1}, {10, 1}, {9, 0}, {-11, 0}, {-12, 1}, {-10, 1}, {-9, 0}};
+    for (const auto& s : steps) {
+        rc_put(RC_STEER, s.steer);
+        race_step();
+        EXPECT_EQ(w(SQUEAL), s.squeal) << s.steer;
     }
 }
 
