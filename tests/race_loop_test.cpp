@@ -387,6 +387,34 @@ TEST_F(Race, RammingTheOpponentEndsTheRace) {
     }
 }
 
+// The finish: the player is first when at or ahead of the opponent, to
+// the eighth of a segment; a dead heat is his.
+TEST_F(Race, ADeadHeatAtTheFinishIsThePlayers) {
+    const struct {
+        int16_t pos, frac, opp_pos, opp_frac, first;
+    } cases[] = {{DRAG_FINISH, 3, DRAG_FINISH, 3, 1}, {DRAG_FINISH, 3, DRAG_FINISH, 4, 0},
+                 {DRAG_FINISH, 4, DRAG_FINISH, 3, 1}, {DRAG_FINISH, 7, DRAG_FINISH + 1, 0, 0},
+                 {DRAG_FINISH + 1, 0, DRAG_FINISH, 7, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frac * 10 + c.opp_frac);
+        phys_reset(PLAYER_RACE_CAR);
+        opponent_setup();
+        dg_wb(RACING, 1);
+        road_race_init();
+        put(CONTACT_FLAG, 0);
+        put(TRACK_POS, c.pos);
+        put(TRACK_FRAC, c.frac);
+        road_set_seg_ptrs(c.pos);
+        put(OPP_POS, c.opp_pos);
+        put(OPP_FRAC, c.opp_frac);
+        put(FINISH_DONE, 0);
+        rc_put(RC_TICKS, 100);  // the steps of the race so far
+        race_step();
+        ASSERT_EQ(w(FINISH_DONE), 1);
+        EXPECT_EQ(w(PLAYER_FIRST), c.first);
+    }
+}
+
 // The tyres squeal once the steering is past 11 either way and go quiet
 // only once it is back below 10.
 TEST_F(Race, TheTyresSquealPastElevenUntilBelowTen) {
