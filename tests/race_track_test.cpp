@@ -430,6 +430,8 @@ TEST_F(Road, ProgramDrivesToItsLaneAndAlongTheRoad) {
         {2500, 2560, 2460, 0, 5, -10},  {2500, 2150, 2080, 0, 12, -24},
         {2400, 2000, 2100, 7, -4, 22},   {2400, 2470, 2560, 0, -12, 24},
         {2400, 2560, 2560, 9, 9, 99},    // same heading: the steering is left alone
+        // beyond 22 either way the wheel is at its stop, 24
+        {2400, 2560, 2560, 0, 20, -24},  {2400, 2560, 2560, 0, -30, 24}, {2400, 2560, 2560, 0, 11, -22},
     };
     for (const auto& c : cases) {
         course_put(ROAD_HEADING, 600, c.road_heading);
