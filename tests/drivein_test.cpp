@@ -6,6 +6,8 @@
 // replaced by recorders where the test plays the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -336,7 +338,7 @@ const race_case RACES[] = {
     {"police, jail", false, ASK_ROAD, 8, false, RESULT_JAIL, 11, 6, 6, 4, 2, 0, 0, 2, "jail", END_JAIL},
     {"a repair left open: home without driving", false, ASK_DRAG, 2, false, 0, 11, 6, 6, 4, 2, 0, 0, 1,
      "status cleared", 0},
-    {"king, drag, won: he races on the road next", true, 0, 0, true, RESULT_STAY, 10, 6, 6, 0, 0, 1, 1, 2,
+    {"king, drag, won: it counts, he races on the road next", true, 0, 0, true, RESULT_STAY, 10, 7, 6, 0, 0, 1, 1, 2,
      "drive home", 0},
     {"king, drag, lost", true, 0, 0, false, RESULT_STAY, 10, 3, 4, 0, 0, 0, 0, 2, "drive home", 0},
     {"king, road for the cars, won: the ending", true, 1, 0, true, RESULT_STAY, 11, 6, 6, 0, 0, 1, 1, 2,
@@ -424,7 +426,7 @@ TEST(DriveInBooks, TheKingsCasesAndTheStakes) {
         int16_t stake_races, drag, road, road_ok, races, wins;
     } cases[] = {
         {{true, 1, STAKE_CARS, true}, true, 1, 6, 6, 0, 0, 0},
-        {{true, 0, STAKE_NONE, true}, false, 0, 6, 6, 1, 0, 0},
+        {{true, 0, STAKE_NONE, true}, false, 0, 7, 6, 1, 0, 0},  // the king's drag win counts
         {{true, 0, STAKE_NONE, false}, false, 0, 3, 4, 0, 0, 0},
         {{true, 1, STAKE_CARS, false}, false, 1, 3, 4, 0, 1, 1},
         {{false, 0, STAKE_NONE, true}, false, 0, 6, 6, 1, 2, 1},

@@ -714,8 +714,17 @@ void put16(std::vector<uint8_t>& f, size_t at, int v) {
     f[at + 1] = uint8_t(v >> 8);
 }
 
+// The save with the first n opponents out of the game.
+std::vector<uint8_t> all_out(const small_save& s, int n) {
+    auto f = s.bytes;
+    for (int i = 0; i < n; i++) f[s.opp + 18 * size_t(i) + 11] = 255;
+    return f;
+}
+
 TEST_F(DamagedSaves, EachDamagedFieldIsRefused) {
     ASSERT_EQ(load(s.bytes), 0);
+    // every racer out but the king: the king is left to race
+    ASSERT_EQ(load(all_out(s, 21)), 0);
     struct damage {
         const char* what;
         std::vector<uint8_t> (*make)(const small_save&);
@@ -748,6 +757,7 @@ TEST_F(DamagedSaves, EachDamagedFieldIsRefused) {
         {"opponent model 25", [](const small_save& s) { auto f = s.bytes; put16(f, s.opp + 18 * 21 + 8, 25); return f; }},
         {"opponent paint 6", [](const small_save& s) { auto f = s.bytes; f[s.opp + 10] = 6; return f; }},
         {"opponent status 2", [](const small_save& s) { auto f = s.bytes; f[s.opp + 18 * 5 + 11] = 2; return f; }},
+        {"every racer and the king out", [](const small_save& s) { return all_out(s, 22); }},
         {"opponent looks", [](const small_save& s) { auto f = s.bytes; f[s.opp + 14] = 0x10; return f; }},
         {"opponent sticker 9", [](const small_save& s) { auto f = s.bytes; f[s.opp + 15] = 9; return f; }},
         {"course 10", [](const small_save& s) { auto f = s.bytes; put16(f, s.course, 10); return f; }},

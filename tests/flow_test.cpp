@@ -4,6 +4,8 @@
 // recorders through the flow's call places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -737,10 +739,17 @@ TEST_F(Flow, ADemoStepFindsTheHotspotOfAMenuClassEntry) {
     // a script's second byte is a key class; from 0x80 on it is a menu
     // class, signed: 0xDF stands for code -33 + 50 = 17, 0xB4 for -26,
     // 0x14 for 70. Screen type 27 takes entry 5 (here each case's entry).
+    // The goal is the middle of the record, halved towards zero: a record
+    // lying off the screen's left and top edge (a damaged dialog) puts it
+    // at (-3, -1), not (-4, -2).
     const struct {
         uint8_t cls;
         int16_t code;
-    } cases[] = {{0xDF, 17}, {0xB4, -26}, {0x14, 70}};
+        int16_t x0, y0, x1, y1, gx, gy;
+    } cases[] = {{0xDF, 17, 200, 100, 240, 120, 220, 110},
+                 {0xB4, -26, 200, 100, 240, 120, 220, 110},
+                 {0x14, 70, 200, 100, 240, 120, 220, 110},
+                 {0x14, 70, -7, -3, 0, 0, -3, -1}};
     for (const auto& c : cases) {
         std::vector<uint8_t> script;
         for (int k = 0; k < 6; k++) {
@@ -749,7 +758,7 @@ TEST_F(Flow, ADemoStepFindsTheHotspotOfAMenuClassEntry) {
         }
         script.push_back(0);
         put_script(27, script);
-        demo_hotspot(7, c.code, 200, 100, 240, 120);
+        demo_hotspot(7, c.code, c.x0, c.y0, c.x1, c.y1);
         dg_ww(SCREEN_KEYS, 27);
         dg_ww(DEMO_RUNNING, 1);
         dg_ww(CURSOR_X, 10);
@@ -759,8 +768,8 @@ TEST_F(Flow, ADemoStepFindsTheHotspotOfAMenuClassEntry) {
         dg_wb(DEMO_MOVING, 0);
         dg_wb(DEMO_FAST, 0);
         demo_step();
-        EXPECT_EQ(dg_rsw(CURSOR_GOAL_X), 220) << int(c.cls);
-        EXPECT_EQ(dg_rsw(CURSOR_GOAL_Y), 110) << int(c.cls);
+        EXPECT_EQ(dg_rsw(CURSOR_GOAL_X), c.gx) << int(c.cls);
+        EXPECT_EQ(dg_rsw(CURSOR_GOAL_Y), c.gy) << int(c.cls);
         EXPECT_EQ(dg_rb(DEMO_MOVING), 1) << int(c.cls);
     }
 }
@@ -803,6 +812,103 @@ TEST_F(Flow, TheDemoGivesAFreePartOnTheScreenThatNeedsOne) {
     EXPECT_EQ(dg_rsw(uint16_t(part + PART_CATALOGUE_NO)), FREE_PART);
     EXPECT_EQ(dg_rsw(uint16_t(part + PART_VALUE)), 77);
     EXPECT_TRUE(test::chains_intact());
+}
+
+// The picks of the screen types with rules of their own: each case's
+// first random number below `bound` (peeked), the entry or key it makes,
+// judged against c (a pick of c or more is a key), and the counter after.
+void seed_rnd(uint16_t a, uint16_t b, uint16_t c) {
+    const uint16_t v[3] = {a, b, c};
+    for (int i = 0; i < 3; i++) dg_ww(uint16_t(0x6C62 + 2 * i), v[i]);
+}
+int16_t peek_below(int16_t n) {
+    uint16_t seeds[3];
+    for (int i = 0; i < 3; i++) seeds[i] = dg_rw(uint16_t(0x6C62 + 2 * i));
+    const int16_t r = rnd(n);
+    for (int i = 0; i < 3; i++) dg_ww(uint16_t(0x6C62 + 2 * i), seeds[i]);
+    return r;
+}
+TEST_F(Flow, EachScreenTypesRuleMakesItsPick) {
+    struct rule {
+        const char* what;
+        int16_t type, pairs, last, counter;
+        bool car;
+        int16_t bound;             // the first draw's bound, 0 for none
+        int16_t (*pick)(int16_t);  // the pick from that draw
+        int16_t c, counter_after;
+    };
+    const rule rules[] = {
+        {"37: below n + 1", 37, 4, 0, 0, true, 5, [](int16_t r) { return r; }, 4, 0},
+        {"8: below n + 4", 8, 3, 0, 0, true, 7, [](int16_t r) { return r; }, 3, 0},
+        {"11 after 11: entry 10", 11, 14, 11, 0, true, 13, [](int16_t) { return int16_t(10); }, 12, 0},
+        {"11: below n - 1", 11, 14, 0, 0, true, 13, [](int16_t r) { return r; }, 12, 0},
+        {"21 after 28: entry 11", 21, 14, 28, 0, true, 14, [](int16_t) { return int16_t(11); }, 14, 0},
+        {"21: low picks become 9", 21, 14, 0, 0, true, 14,
+         [](int16_t r) { return r < 9 || r == 12 ? int16_t(9) : r; }, 14, 0},
+        {"9 without a car: below n - 1", 9, 5, 0, 0, false, 4, [](int16_t r) { return r; }, 4, 0},
+        {"9 with a car: below n", 9, 5, 0, 0, true, 5, [](int16_t r) { return r; }, 5, 0},
+        {"22: below n - 2", 22, 6, 0, 0, true, 4, [](int16_t r) { return r; }, 4, 0},
+        {"23: never entry 0", 23, 5, 0, 9, true, 5, [](int16_t r) { return r == 0 ? int16_t(1) : r; }, 5, 4},
+        {"4 with the counter above 10: the last", 4, 6, 0, 11, true, 6, [](int16_t) { return int16_t(5); }, 6, 11},
+        {"4: entry 0", 4, 6, 0, 3, true, 6, [](int16_t) { return int16_t(0); }, 6, 3},
+    };
+    for (const rule& r : rules) {
+        SCOPED_TRACE(r.what);
+        std::vector<uint8_t> script;
+        for (int k = 0; k < r.pairs; k++) {
+            script.push_back(uint8_t(0x10 + k));
+            script.push_back(uint8_t(k + 1));
+        }
+        script.push_back(0);
+        put_script(r.type, script);
+        dg_ww(SCREEN_KEYS, uint16_t(r.type));
+        dg_ww(DEMO_RUNNING, 1);
+        dg_ww(DEMO_LAST_TYPE, uint16_t(r.last));
+        dg_ww(DEMO_COUNTER, uint16_t(r.counter));
+        dg_ww(AUTO_UPSHIFTS, 0);
+        dg_wb(DEMO_MOVING, 0);
+        dg_wb(DEMO_FAST, 0);
+        if (r.car) {
+            if (dg_rw(GARAGE_CAR) == 0) car_new(1, 100, 0);
+        } else {
+            dg_ww(GARAGE_CAR, 0);
+        }
+        // rule 21's twelfth entry: a seed whose draw is 12
+        if (r.type == 21 && r.last == 0)
+            for (uint16_t k = 1; peek_below(r.bound) != 12; k++) seed_rnd(k, 5, 9);
+        const int16_t want = r.pick(r.bound ? peek_below(r.bound) : 0);
+        demo_step();
+        EXPECT_EQ(dg_rsw(DEMO_PICK), want);
+        if (want >= r.c) {
+            EXPECT_EQ(dg_rb(DEMO_KEY_BYTE) & 0x7F, demo_key_pick(want, r.c));
+        }
+        EXPECT_EQ(dg_rsw(DEMO_COUNTER), r.counter_after);
+    }
+    // 9 without a car never picks the script's last entry (the car's)
+    put_script(9, {0x10, 1, 0x11, 2, 0x12, 3, 0});
+    dg_ww(GARAGE_CAR, 0);
+    dg_ww(SCREEN_KEYS, 9);
+    int16_t highest = -1;
+    for (uint16_t k = 1; k <= 40; k++) {
+        seed_rnd(k, 3, 7);
+        dg_wb(DEMO_MOVING, 0);
+        dg_wb(DEMO_FAST, 0);
+        demo_step();
+        highest = std::max(highest, dg_rsw(DEMO_PICK));
+    }
+    EXPECT_EQ(highest, 1);
+    // 20 follows its sequence, 2 starting it again
+    put_script(20, {0x10, 1, 0x11, 2, 0x12, 3, 0x13, 4, 0});
+    const int16_t seq[] = {3, 1, 2};
+    for (int i = 0; i < 3; i++) dg_ww(uint16_t(DEMO_SEQ + 2 * i), uint16_t(seq[i]));
+    dg_ww(DEMO_SEQ_INDEX, 0);
+    dg_ww(SCREEN_KEYS, 20);
+    for (int16_t want : {3, 1, 2, 3}) {
+        dg_wb(DEMO_MOVING, 0);
+        dg_wb(DEMO_FAST, 0);
+        demo_step();
+        EXPECT_EQ(dg_rsw(DEMO_PICK), want);
+    }
 }
 
 TEST_F(Flow, TheDemoIgnoresAScreenTypeOutsideItsList) {

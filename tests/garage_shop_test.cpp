@@ -545,6 +545,16 @@ TEST_F(Shop, TakingACarSwapsItWithTheGarageCar) {
     car_take(b);  // the car already in the garage
     EXPECT_EQ(dg_rw(SWAP_ARRIVING), 0);
     EXPECT_EQ(dg_rw(GARAGE_CAR), b);
+
+    // "Take this car" in the list of the player's cars: the third line's
+    // car goes into the garage, and the garage comes back with the swap
+    shop_ui_calls.list_box = [](int16_t, int16_t, const int8_t*, const int16_t*) { return int16_t(-1); };
+    shop_ui_calls.list_selected = [] { return int16_t(3); };
+    EXPECT_EQ(your_cars(), 3);
+    EXPECT_EQ(dg_rw(GARAGE_CAR), c);
+    EXPECT_EQ(dg_rw(SWAP_LEAVING), b);
+    EXPECT_EQ(dg_rw(SWAP_ARRIVING), c);
+    EXPECT_TRUE(test::chains_intact());
 }
 
 // --- car information ------------------------------------------------------------------

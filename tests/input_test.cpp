@@ -9,6 +9,10 @@
 
 #include "input_fixture.h"
 #include "platform/input.h"
+#include "platform/gfx.h"
+#include "platform/sound.h"
+#include "platform/screen_pointer.h"
+#include "platform/sfx.h"
 
 namespace {
 
@@ -188,15 +192,25 @@ TEST_F(Input, KeyCodesInTheWait) {
     const kcase cases[] = {
         {0xCE, 0, true},     // a menu command: signed byte plus 50
         {0x81, -77, true},
-        {0xA6, 0, false},    // the music key: the wait goes on
+        {0xA6, 0, false},    // the music key: the wait goes on, the music toggled
         {'A', 0, false},     // a key outside key mode is ignored
     };
+    dg_ww(SND_CHANNEL_NO, 1);  // the music's channel is the current one
     for (const auto& c : cases) {
+        dg_ww(MUSIC_ON, 1);
         dg_wb(KEY_CODE, c.key);
         uint32_t start = ticks();
         EXPECT_EQ(ui_wait(10), c.result) << int(c.key);
         EXPECT_EQ(ticks() - start < 10, c.ends) << int(c.key);
+        EXPECT_EQ(dg_rw(MUSIC_ON), c.key == KEY_MENU_MUSIC ? 0 : 1) << int(c.key);
     }
+    // with an effect's channel current the music key leaves the music alone
+    dg_ww(SND_CHANNEL_NO, 2);
+    dg_ww(MUSIC_ON, 1);
+    dg_wb(KEY_CODE, KEY_MENU_MUSIC);
+    ui_wait(10);
+    EXPECT_EQ(dg_rw(MUSIC_ON), 1);
+    dg_ww(SND_CHANNEL_NO, 1);
 }
 
 TEST_F(Input, AClickWhileAMessageShowsDismissesIt) {
@@ -206,6 +220,25 @@ TEST_F(Input, AClickWhileAMessageShowsDismissesIt) {
     EXPECT_EQ(ui_wait(10), UI_KEY_OR_CLICK);
     EXPECT_EQ(dg_rw(WAIT_KEY), 0);
     EXPECT_EQ(dg_rb(BUTTON2_CODE), 0);
+}
+
+// A screen clears what the last one left: both buttons' clicks, a key not
+// read, and the hotspot under the pointer (looked up afresh, not from the
+// cache): a click on the old screen is not taken on the new one.
+TEST_F(Input, ClickClearForgetsClicksKeysAndTheHotspot) {
+    dg_wb(BUTTON1_CODE, KEY_CLASS_BUTTON1);
+    dg_wb(BUTTON2_CODE, KEY_CLASS_BUTTON2);
+    dg_wb(KEY_CODE, 'A');
+    dg_ww(HOT_CODE, 7);
+    dg_ww(HOT_REGION + 2, 3);
+    dg_wb(CURSOR_MOVED, 0);
+    click_clear();
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 0);
+    EXPECT_EQ(dg_rb(BUTTON2_CODE), 0);
+    EXPECT_EQ(key_read(), 0);
+    EXPECT_EQ(dg_rsw(HOT_CODE), HOT_NONE);
+    EXPECT_EQ(dg_rw(HOT_REGION + 2), 0xFFFF);
+    EXPECT_EQ(dg_rb(CURSOR_MOVED), 1);
 }
 
 TEST_F(Input, TheQuitKeyAndTheDemosEscEndTheProgram) {
@@ -246,7 +279,17 @@ TEST_F(Input, InputResetDrainsKeysUntilTenQuietTicks) {
     dg_wb(BUTTON_STATE, 5);
     dg_wb(CURSOR_KEY_DX, 1);
     tq_schedule_call(3, 100);
+    dg_wdw(INPUT_DEADLINE, 12345);
+    dg_ww(MOUSE_SCALE, 3);  // the motion's remainders
+    dg_ww(MOUSE_SCALE + 2, 5);
     input_reset();
+    // no deadline is left for the next wait, no part of a past move, and
+    // no call is due any more
+    EXPECT_EQ(dg_rdw(INPUT_DEADLINE), 0u);
+    ASSERT_EQ(dg_rb(MOUSE_PRESENT), 1);
+    EXPECT_EQ(dg_rw(MOUSE_SCALE), 0);
+    EXPECT_EQ(dg_rw(MOUSE_SCALE + 2), 0);
+    EXPECT_EQ(dg_rdw(TQ_FIRST_DUE), uint32_t(TQ_NONE_DUE));
     EXPECT_GE(script_time(), 0.4 + 10 * 0.01373);
     EXPECT_LT(script_time(), 0.4 + 12 * 0.01373);
     EXPECT_EQ(key_read(), 0);
@@ -292,11 +335,43 @@ TEST_F(Input, WaitForAClickOrKey) {
     };
     for (const auto& c : cases) {
         host_set_script(c.script);
+        dg_ww(MUSIC_ON, 1);
         uint32_t start = ticks();
         wait_click_or_key(30);
         EXPECT_EQ(ticks() - start < 30, c.ends_early) << (c.script ? c.script : "nothing");
+        // M toggles the music (off here), nothing else touches it
+        const bool m = c.script && std::string(c.script) == "0:32";
+        EXPECT_EQ(dg_rw(MUSIC_ON), m ? 0 : 1) << (c.script ? c.script : "nothing");
         pump_for(200 * MS);  // let a scripted click end
     }
+}
+
+// The waits turn the three colours every 16th tick, only while the flag
+// is set, the music on and the speaker gated on.
+TEST_F(Input, ColourCyclingRunsInTheWaitsWhileTheMusicPlays) {
+    const struct {
+        uint8_t on, music, gated;
+        bool turns;
+    } cases[] = {{1, 1, 1, true}, {0, 1, 1, false}, {1, 0, 1, false}, {1, 1, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.on) * 100 + c.music * 10 + c.gated);
+        for (int i = 0; i < 3; i++) dg_wb(uint16_t(PAL_CYCLE + i), uint8_t(1 + i));
+        dg_wb(PAL_CYCLE_ON, c.on);
+        dg_ww(MUSIC_ON, c.music);
+        dg_wb(SPK_ENABLED, c.gated);
+        ui_wait(20);  // one or two 16th ticks
+        const bool turned = dg_rb(PAL_CYCLE) != 1;
+        EXPECT_EQ(turned, c.turns);
+        if (turned) {
+            // the shadow of register 6 follows the first byte
+            const uint8_t first = dg_rb(PAL_CYCLE);
+            const uint8_t shadow = dg_rb(PAL_SHADOW + 6);
+            ega_set_palreg(6, first);
+            EXPECT_EQ(dg_rb(PAL_SHADOW + 6), shadow);
+        }
+    }
+    dg_wb(PAL_CYCLE_ON, 0);
+    dg_ww(MUSIC_ON, 0);
 }
 
 TEST_F(Input, ColourCyclingTurnsTheThreeColours) {

@@ -2,6 +2,8 @@
 // numbers easy to follow by hand.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 
 #include "host/mem.h"
@@ -370,11 +372,17 @@ TEST_F(Drive, GearForASpeed) {
         EXPECT_EQ(orc(RC_BAND_INDEX), c.band) << c.speed;
         EXPECT_EQ(w(OPP_BAND), c.band) << c.speed;
         EXPECT_EQ(orc(RC_BAND_RISE), c.rise) << c.speed;
+        // and the band's upper limit with its rise
+        EXPECT_EQ(orc(RC_BAND + 2), orc(rc_band_word(c.gear, c.band, 1))) << c.speed;
         EXPECT_EQ(orc(RC_SPEED), c.speed) << c.speed;
     }
     // a zero gear factor is the run time's divide error
     orc_put(RC_GEAR_FACTOR + 2, 0);
     EXPECT_EXIT(opp_gear(10, OPP_RACE_CAR), ::testing::ExitedWithCode(3), "R6003");
+    // so is the set-up's own start in neutral when a figure of the program
+    // file is no number: the set-up stores its factors as 0
+    test::put_double(PERF_SPEED_NUM, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EXIT(opponent_setup(), ::testing::ExitedWithCode(3), "R6003");
 }
 
 TEST_F(Drive, StepTable) {

@@ -223,6 +223,46 @@ TEST_F(Race, TheRaceEndsOnItsPictureOnBothPages) {
     EXPECT_LT(scene, 90 * EGA_W / 4);
 }
 
+// Steering left in a race turns the dashboard's wheel to its turned-left
+// picture: the drive's set-up leaves the wheel's picture numbers as the
+// program file holds them, and the wheel drawn while the car steers left
+// is not the straight one.
+std::vector<uint32_t> wheel_straight, wheel_left;
+std::vector<uint32_t> wheel_area() {
+    // with two display pages the dashboard is at the top of its own page
+    const uint16_t base = page_base(dg_rfar(DASH_PAGE));
+    const int top = WHEEL_Y - (w(VIDEO_MODE) == VIDEO_MODE_EGA ? DASH_TOP : 0);
+    std::vector<uint32_t> px;
+    for (int y = top; y < top + 38; y++)
+        for (int x = WHEEL_X; x < WHEEL_X + 112; x++) px.push_back(uint32_t(test::video_pixel(base, x, y)));
+    return px;
+}
+TEST_F(Race, SteeringLeftShowsTheTurnedWheel) {
+    const int16_t numbers[3] = {w(WHEEL_PIC_NUMBERS), w(WHEEL_PIC_NUMBERS + 2), w(WHEEL_PIC_NUMBERS + 4)};
+    ASSERT_NE(numbers[1], numbers[0]);
+    dash_register();
+    drive_ui.frame_end = host_wait_vretrace;  // the scripted frame does not wait
+    gfx_screen_mode(0);
+    gfx_screen_mode(1);
+    wheel_straight.clear();
+    wheel_left.clear();
+    road_draw_frame = [] {
+        scripted_frame();
+        // the wheel as the last frame left it
+        if (w(WHEEL_SHOWN) == 0 && wheel_straight.empty()) wheel_straight = wheel_area();
+        if (w(WHEEL_SHOWN) == 1 && wheel_left.empty()) wheel_left = wheel_area();
+        if (w(GREEN_FLAG) != 0) dg_wb(IN_KEY_DX, 0xFF);  // left held
+    };
+    race_start();
+    for (int i = 0; i < 3; i++) EXPECT_EQ(w(uint16_t(WHEEL_PIC_NUMBERS + 2 * i)), numbers[i]) << i;
+    ASSERT_FALSE(wheel_straight.empty());
+    ASSERT_FALSE(wheel_left.empty()) << "the wheel never turned left";
+    int differ = 0;
+    for (size_t i = 0; i < wheel_left.size(); i++) differ += wheel_left[i] != wheel_straight[i];
+    // more than the knob's 5 by 5 dot moved
+    EXPECT_GT(differ, 2 * KNOB_SIZE * KNOB_SIZE);
+}
+
 // A drag race against a car that stays on the line: the phases run in
 // order, the lights turn green 110 to 212 ticks after the grid, the player
 // wins and the opponent is marked as the loser once the player has
@@ -300,6 +340,30 @@ TEST_F(Race, TheRaceWearsTheTyres) {
     phases.clear();
     race_start();
     EXPECT_EQ(w(TYRES + PART_WEAR), 1000);
+    // a road race wears them by 400 and a random number below 300 (here
+    // one the car leaves by the shoulder at segment 210), with eight seeds
+    put(RACE_KIND, 1);
+    road_draw_frame = [] {
+        scripted_frame();
+        if (w(TRACK_POS) >= START_LINE + 10) put(PLAYER_RACE_CAR + RC_END_FLAGS, END_CRASH);
+    };
+    int above_a_drag = 0;
+    for (int16_t k = 1; k <= 8; k++) {
+        dg_ww(0x6C62, uint16_t(1237 * k));
+        dg_ww(0x6C64, uint16_t(311 * k + 5));
+        dg_ww(0x6C66, uint16_t(97 * k + 3));
+        put(TYRES + PART_WEAR, 1000);
+        driver_plan = plan::wait_for_green;
+        frames = 0;
+        phases.clear();
+        race_start();
+        ASSERT_GT(w(TRACK_POS), START_LINE);
+        const int16_t road_wear = w(TYRES + PART_WEAR);
+        EXPECT_GE(road_wear, 1400) << k;
+        EXPECT_LT(road_wear, 1700) << k;
+        above_a_drag += road_wear >= 1500;
+    }
+    EXPECT_GT(above_a_drag, 0);
 }
 
 // Contact with the opponent: ramming him ends the player's race with 0x03
@@ -323,6 +387,53 @@ TEST_F(Race, RammingTheOpponentEndsTheRace) {
     }
 }
 
+// The finish: the player is first when at or ahead of the opponent, to
+// the eighth of a segment; a dead heat is his.
+TEST_F(Race, ADeadHeatAtTheFinishIsThePlayers) {
+    const struct {
+        int16_t pos, frac, opp_pos, opp_frac, first;
+    } cases[] = {{DRAG_FINISH, 3, DRAG_FINISH, 3, 1}, {DRAG_FINISH, 3, DRAG_FINISH, 4, 0},
+                 {DRAG_FINISH, 4, DRAG_FINISH, 3, 1}, {DRAG_FINISH, 7, DRAG_FINISH + 1, 0, 0},
+                 {DRAG_FINISH + 1, 0, DRAG_FINISH, 7, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frac * 10 + c.opp_frac);
+        phys_reset(PLAYER_RACE_CAR);
+        opponent_setup();
+        dg_wb(RACING, 1);
+        road_race_init();
+        put(CONTACT_FLAG, 0);
+        put(TRACK_POS, c.pos);
+        put(TRACK_FRAC, c.frac);
+        road_set_seg_ptrs(c.pos);
+        put(OPP_POS, c.opp_pos);
+        put(OPP_FRAC, c.opp_frac);
+        put(FINISH_DONE, 0);
+        rc_put(RC_TICKS, 100);  // the steps of the race so far
+        race_step();
+        ASSERT_EQ(w(FINISH_DONE), 1);
+        EXPECT_EQ(w(PLAYER_FIRST), c.first);
+    }
+}
+
+// The tyres squeal once the steering is past 11 either way and go quiet
+// only once it is back below 10.
+TEST_F(Race, TheTyresSquealPastElevenUntilBelowTen) {
+    phys_reset(PLAYER_RACE_CAR);
+    opponent_setup();
+    dg_wb(RACING, 1);
+    road_race_init();
+    put(CONTACT_FLAG, 0);
+    put(SQUEAL, 0);
+    const struct {
+        int16_t steer, squeal;
+    } steps[] = {{11, 0}, {12, 1}, {11, 1}, {10, 1}, {9, 0}, {-11, 0}, {-12, 1}, {-10, 1}, {-9, 0}};
+    for (const auto& s : steps) {
+        rc_put(RC_STEER, s.steer);
+        race_step();
+        EXPECT_EQ(w(SQUEAL), s.squeal) << s.steer;
+    }
+}
+
 // The finish statistics: the time over the image's divisor, and a zero
 // divisor ends with the run time's division error.
 TEST_F(Race, ZeroTimeDivisorIsTheDivisionError) {
@@ -330,25 +441,30 @@ TEST_F(Race, ZeroTimeDivisorIsTheDivisionError) {
     EXPECT_EXIT(race_start(), ::testing::ExitedWithCode(3), "R6003");
 }
 
-// The town drive to the drive-in: the car drives itself from segment 65,
-// shifting up as the revs pass 4500, and stops at the destination's mark.
-TEST_F(Race, TownDriveStopsAtTheDriveIn) {
-    put(TOWN_ACCEL_TABLE, 0);  // first the word phase 0 takes
-    for (int g = 0; g < 5; g++) {
-        put(uint16_t(TOWN_ACCEL_TABLE + 2 * g), 300);
-        put(uint16_t(TOWN_GEAR_TABLE + 2 * g), g == 0 ? 100 : 150 - 20 * g);
+// The town drives: the car drives itself from its place's start, shifting
+// up as the revs pass 4500, and stops on the destination's mark (the drive
+// home at 44, the drive-in at 108, the gas station at 156).
+TEST_F(Race, TownDrivesStopOnTheirMarks) {
+    for (auto [place, mark] : {std::pair{1, 44}, {2, 108}, {3, 156}}) {
+        SCOPED_TRACE(place);
+        put(TOWN_ACCEL_TABLE, 0);  // first the word phase 0 takes
+        for (int g = 0; g < 5; g++) {
+            put(uint16_t(TOWN_ACCEL_TABLE + 2 * g), 300);
+            put(uint16_t(TOWN_GEAR_TABLE + 2 * g), g == 0 ? 100 : 150 - 20 * g);
+        }
+        put(LOCATION, place);
+        phys_reset(PLAYER_RACE_CAR);
+        dg_wb(RACING, 0);
+        put(RACE_PHASE, 0);
+        phases.clear();
+        int16_t r = race_run();
+        EXPECT_EQ(r, PHASE_WAITING);
+        const int16_t pos = w(TRACK_POS);
+        EXPECT_TRUE(((course_word(SCENERY_LEFT, pos) | course_word(SCENERY_RIGHT, pos)) & SC_POST) != 0) << pos;
+        EXPECT_EQ(pos, mark);
+        EXPECT_GT(rc(RC_GEAR), 1);
+        EXPECT_EQ(phases.front(), PHASE_NOT_STARTED);
     }
-    put(LOCATION, 2);
-    phys_reset(PLAYER_RACE_CAR);
-    dg_wb(RACING, 0);
-    put(RACE_PHASE, 0);
-    int16_t r = race_run();
-    EXPECT_EQ(r, PHASE_WAITING);
-    const int16_t pos = w(TRACK_POS);
-    EXPECT_TRUE(((course_word(SCENERY_LEFT, pos) | course_word(SCENERY_RIGHT, pos)) & SC_POST) != 0) << pos;
-    EXPECT_EQ(pos, 108);  // the drive-in's mark
-    EXPECT_GT(rc(RC_GEAR), 1);
-    EXPECT_EQ(phases.front(), PHASE_NOT_STARTED);
 }
 
 // The town drive divides the revs by the gear's word of the town gear

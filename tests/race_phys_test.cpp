@@ -181,6 +181,81 @@ TEST_F(Phys, ClickAndAFreshButtonPressAskForAShift) {
     EXPECT_EQ(rc(RC_GEAR), 2);
 }
 
+// The automatic's position follows the shift: down to 1 (and in 1 the
+// gear is neutral), up to 2; a shift asked for without a direction turns
+// 1 into 2 and 2 into 1.
+TEST_F(Phys, AutomaticsPositionFollowsTheShift) {
+    rc_put(RC_AUTOMATIC, 1);
+    const struct {
+        int gear, mode, rpm, speed;
+        int8_t dir;
+        bool click, gas;
+        int gear_after, mode_after;
+    } cases[] = {
+        {2, 2, 3000, 50, -1, false, false, 0, 1},
+        {0, 1, 1500, 0, 1, false, false, 1, 2},
+        {2, 2, 3000, 50, 0, true, false, 0, 1},
+        {0, 1, 1500, 0, 0, true, true, 1, 2},   // the gas in the lowest band: up, and into 2
+        {0, 1, 1500, 0, 0, true, false, 0, 1},  // without it: down, and neutral is position 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gear * 1000 + c.mode * 100 + c.dir * 10 + c.click * 2 + c.gas);
+        in_gear(c.gear, c.rpm, c.speed);
+        rc_put(RC_AUTO_MODE, c.mode);
+        next_shift = c.dir;
+        dg_wb(IN_CLICK, c.click ? 1 : 0);
+        if (c.gas)
+            gas();
+        else
+            release();
+        step();
+        EXPECT_EQ(rc(RC_GEAR), c.gear_after);
+        EXPECT_EQ(rc(RC_AUTO_MODE), c.mode_after);
+    }
+}
+
+// Asked for a shift with the brake held: one gear down, but from neutral
+// with the gas held too (here the program's driver's, behind the rival)
+// one gear up.
+TEST_F(Phys, BrakeAndGasFromNeutralShiftUp) {
+    dg_ww(AUTO_DRIVE, 1);
+    dg_ww(OPP_POS, 300);
+    for (auto [gear, after] : {std::pair{0, 1}, {3, 2}}) {
+        in_gear(gear, 1500 + 500 * gear, 10 * gear);
+        brake();
+        dg_wb(IN_CLICK, 1);
+        step();
+        EXPECT_EQ(rc(RC_GEAR), after) << gear;
+    }
+}
+
+// The over-rev count: it grows at the limit and starts again whenever the
+// revs are below it, with the gas or without, and in neutral at idle.
+TEST_F(Phys, TheOverRevCountStartsAgainBelowTheLimit) {
+    const struct {
+        bool gas;
+        int gear, rpm, count_after;
+    } cases[] = {
+        {true, 4, 3000, 0},     // the gas, well below
+        {true, 4, 5690, 6},     // the gas, over: held at 5700
+        {false, 0, 1400, 0},    // idling in neutral
+        {false, 4, 5705, 0},    // falling below the limit
+        {false, 4, 5720, 5},    // falling, still at it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rpm);
+        in_gear(c.gear, c.rpm, c.gear ? c.rpm / FACTORS[c.gear] : 0);
+        dg_ww(OVERREV_COUNT, 5);
+        if (c.gas)
+            gas();
+        else
+            release();
+        step();
+        EXPECT_EQ(dg_rsw(OVERREV_COUNT), c.count_after);
+        EXPECT_EQ(rc(RC_END_FLAGS), 0);
+    }
+}
+
 TEST_F(Phys, OverRevvingBlowsTheEngine) {
     struct {
         int wear, blows_on;
@@ -297,6 +372,13 @@ TEST_F(Phys, CoastingAndBraking) {
     step();
     EXPECT_EQ(dg_rsw(OFF_ROAD), 1);
     EXPECT_EQ(rc(RC_SPEED), 60);
+    // at 9 still, at 8 no more: the speed follows the revs again
+    in_gear(2, 3000, 9);
+    step();
+    EXPECT_EQ(rc(RC_SPEED), 7);
+    in_gear(2, 3000, 8);
+    step();
+    EXPECT_EQ(rc(RC_SPEED), (3000 - 10) / 60);
 }
 
 TEST_F(Phys, PastTheFinishTheCarBrakes) {

@@ -245,6 +245,7 @@ TEST_F(Results, AWinWithABlownTyreBuysTyresOrGoesHome) {
 
 TEST_F(Results, WinningTheCarsOfAHigherClass) {
     dg_ww(0x78E0 + 0x20, 1);  // the old car's record: an automatic
+    dg_wb(uint16_t(opp_rec(OPP) + 14), 0x07);  // all three body modifications
     stake(5, 0);
     dg_ww(OPP_END, 0x01);
     EXPECT_EQ(race_results(), 1);
@@ -253,8 +254,9 @@ TEST_F(Results, WinningTheCarsOfAHigherClass) {
     EXPECT_EQ(dg_rsw(uint16_t(won + 2)), 1);
     EXPECT_EQ(dg_rsw(won), 2222);
     EXPECT_EQ(dg_rb(uint16_t(won + 4)), 3);
-    // sticker 6 in bits 8-12; looks bit 0 (modification 3) as bit 15, bit 2 (1) as 13
-    EXPECT_EQ(dg_rw(uint16_t(won + 36)), 0x0600 | 0x8000 | 0x2000);
+    // sticker 6 in bits 8-12; looks bit 0 (modification 3) as bit 15, bit 1
+    // (2) as 14, bit 2 (1) as 13
+    EXPECT_EQ(dg_rw(uint16_t(won + 36)), 0x0600 | 0x8000 | 0x4000 | 0x2000);
     const uint16_t tyres = dg_rw(uint16_t(won + 18));
     EXPECT_GE(dg_rsw(uint16_t(tyres + 2)), 0);
     EXPECT_LT(dg_rsw(uint16_t(tyres + 2)), 500);

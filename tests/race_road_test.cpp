@@ -89,6 +89,58 @@ TEST_F(RaceScreen, FinishBannerOverTheDragStrip) {
     EXPECT_GOLDEN("road_finish", road_test::screen().data(), EGA_W, EGA_H);
 }
 
+// A banner's posts stand on the kerb top at the road edges; behind the car
+// the mirror shows the banner too, near (with its shape) and farther
+// (posts and bar); and the road finish's banner is its picture at every
+// row, not the drag finish's shape.
+TEST_F(RaceScreen, BannersStandOnTheKerbShowInTheMirrorAndKeepTheirPicture) {
+    road_test::opponent_at(DRAG_FINISH - 60, 0, 2080);
+    dg_ww(OPP_PASSING, POSE_BEHIND_FAR);
+    road_test::place_player(DRAG_FINISH - 7, 4, 2400, 0);
+    road_frame();
+    const int k = 6;  // the finish segment's row, clear of the windscreen's pillars
+    const int y = dg_rsw(uint16_t(ROW_Y + 2 * k)), kerb = dg_rsw(uint16_t(ROW_KERB_Y + 2 * k)),
+              left = dg_rsw(uint16_t(ROW_LEFT + 2 * k));
+    ASSERT_GE(y - kerb, 3);
+    EXPECT_EQ(test::video_pixel(ega_get_start(), left, kerb - 1), COL_BANNER);
+    EXPECT_NE(test::video_pixel(ega_get_start(), left, (y + kerb) / 2), COL_BANNER);
+
+    auto mirror_banner = [] {
+        int n = 0;
+        for (int yy = MIRROR_GLASS_Y0; yy <= MIRROR_Y1; yy++)
+            for (int x = MIRROR_GLASS_X0; x <= MIRROR_GLASS_X1; x++) n += test::video_pixel(ega_get_start(), x, yy) == COL_BANNER;
+        return n;
+    };
+    for (int behind : {2, 5}) {
+        road_test::place_player(int16_t(DRAG_FINISH - 1 + behind), 0, 2400, 0);
+        road_frame();
+        EXPECT_GT(mirror_banner(), 0) << behind;
+    }
+
+    auto finish_at_row = [](uint16_t banner) {
+        course_put(ROAD_FLAGS, ROAD_FINISH - 1, int16_t(RF_FINISH | banner));
+        road_test::place_player(int16_t(ROAD_FINISH - 1 - 6), 0, 2400, 0);
+        road_frame();
+        return road_test::screen();
+    };
+    EXPECT_TRUE(finish_at_row(RF_ROAD_BANNER) != finish_at_row(RF_DRAG_BANNER));
+}
+
+// The rival's pictures come from his model's record of the model table;
+// a model past its 25 records (25, or a damaged one) takes the first
+// model's set rather than a byte beyond the table.
+TEST_F(RaceScreen, AModelPastTheTableTakesTheFirstModelsPictures) {
+    constexpr int16_t NONE_SET = 7;
+    dg_wb(MODEL_MOD_TABLE, 0);
+    dg_wb(uint16_t(MODEL_MOD_TABLE + MODEL_BYTES * MODEL_COUNT), uint8_t(NONE_SET));  // beyond the table
+    for (int i = 0; i < 4; i++) dg_ww(uint16_t(OPP_PIC_SETS + 8 * NONE_SET + 2 * i), 0);
+    for (int16_t model : {int16_t(0), int16_t(MODEL_COUNT), int16_t(-1), int16_t(300)}) {
+        dg_ww(OPP_CAR_MODEL, uint16_t(model));
+        road_load_graphics();
+        EXPECT_NE(dg_rfar(OPP_POSE_PICS), 0u) << model;
+    }
+}
+
 // A town street: blocks of houses, pavements, the cross streets and the
 // banners over the road, on the drive to the drive-in.
 TEST(TownDrive, StreetOnTheWayToTheDriveIn) {

@@ -7,7 +7,10 @@
 
 #include "host/mem.h"
 #include "modules/race_phys.h"
+#include "modules/race_road.h"
 #include "modules/race_track.h"
+#include "platform/ega.h"
+#include "platform/memory.h"
 #include "platform/timer.h"
 
 namespace {
@@ -226,6 +229,78 @@ TEST_F(Track, SameVariantSameRoadDifferentScenery) {
     EXPECT_EQ(H(479), 39);
 }
 
+// A course rebuilt after others is the course its own builder makes: an
+// earlier S-bend's signs are gone and the banners an earlier narrowing
+// took down (the road finish's, the racing part's) hang again. (The random
+// scenery an earlier course cleared beside its signs is not rebuilt.)
+TEST_F(Track, ARebuiltCourseIsTheCourseItsBuilderMakes) {
+    // 2: the S-bend first, then bends up to a narrowing over the road finish
+    script(2, {10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 9});
+    script(7, {3});  // straight and level
+    auto course = [] {
+        std::vector<int16_t> v;
+        for (uint16_t a : {SCENERY_LEFT, SCENERY_RIGHT, ROAD_HEADING, ROAD_FLAGS, ROAD_HEIGHT}) {
+            const uint16_t course_bits = a == SCENERY_LEFT || a == SCENERY_RIGHT ? 0xF800 : 0xFFFF;
+            for (int s = DRAG_FINISH; s < COURSE_LEN; s++) v.push_back(int16_t(course_word(a, s) & course_bits));
+        }
+        return v;
+    };
+    auto build = [](std::vector<int16_t> variants) {
+        seed(5, 6, 7);
+        track_build_all();
+        for (int16_t v : variants) {
+            dg_ww(COURSE_VARIANT, uint16_t(v));
+            track_build_course(v);
+        }
+    };
+    build({7});
+    const std::vector<int16_t> fresh = course();
+    // 5: hills up to a narrow stretch (op 9, narrowed from its cursor + 10
+    // to + 29) over a banner of the racing part
+    int banner = 0;
+    for (int s = 420; s < 900 && !banner; s++)
+        if (F(s) & (RF_BANNER_A | RF_BANNER_B)) banner = s;
+    ASSERT_GT(banner, 0);
+    std::vector<int16_t> ops;
+    for (int hills = 0; hills < 11 && ops.empty(); hills++)
+        for (int short_ones = 0; hills + short_ones < 11 && ops.empty(); short_ones++) {
+            const int c = 390 + 50 * hills + 23 * short_ones;
+            if (c + 10 > banner || c + 29 < banner) continue;
+            ops.assign(size_t(hills), 3);
+            ops.insert(ops.end(), size_t(short_ones), 7);
+            ops.push_back(9);
+        }
+    ASSERT_FALSE(ops.empty()) << banner;
+    script(5, ops);
+    build({5});
+    EXPECT_EQ(F(banner) & RF_BANNERS, 0);  // taken down by the narrowing
+    build({2});
+    EXPECT_EQ(F(1019) & RF_ROAD_BANNER, 0);  // taken down by the narrowing
+    EXPECT_TRUE(R(391) & SC_SBEND_SIGN_1);
+    build({2, 5, 7});
+    const std::vector<int16_t> rebuilt = course();
+    for (size_t i = 0; i < fresh.size(); i++)
+        if (rebuilt[i] != fresh[i]) {
+            ADD_FAILURE() << "array " << i / (COURSE_LEN - DRAG_FINISH) << ", segment "
+                          << DRAG_FINISH + int(i % (COURSE_LEN - DRAG_FINISH)) << ": " << rebuilt[i] << ", fresh "
+                          << fresh[i];
+            break;
+        }
+    EXPECT_EQ(R(391) & (SC_SBEND_SIGN_1 | SC_SBEND_SIGN_2), 0);
+    EXPECT_EQ(F(1019) & 0x2010, 0x2010);
+}
+
+// A banner of the racing part never hangs over the segment of a roadside
+// object on the right: it moves one segment back.
+TEST_F(Track, RacingBannersStayOffTheRightObjectsSegments) {
+    for (int16_t k = 1; k <= 12; k++) {
+        seed(k, int16_t(3 * k), int16_t(7 * k));
+        track_build_all();
+        for (int s = 220; s < 990; s++)
+            if (F(s) & (RF_BANNER_A | RF_BANNER_B)) EXPECT_EQ(F(s) & RF_RIGHT_OBJECT, 0) << k << " " << s;
+    }
+}
+
 TEST_F(Track, NothingIsWrittenPastTheFeatureLimit) {
     track_build_all();
     script(2, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10});
@@ -355,6 +430,8 @@ TEST_F(Road, ProgramDrivesToItsLaneAndAlongTheRoad) {
         {2500, 2560, 2460, 0, 5, -10},  {2500, 2150, 2080, 0, 12, -24},
         {2400, 2000, 2100, 7, -4, 22},   {2400, 2470, 2560, 0, -12, 24},
         {2400, 2560, 2560, 9, 9, 99},    // same heading: the steering is left alone
+        // beyond 22 either way the wheel is at its stop, 24
+        {2400, 2560, 2560, 0, 20, -24},  {2400, 2560, 2560, 0, -30, 24}, {2400, 2560, 2560, 0, 11, -22},
     };
     for (const auto& c : cases) {
         course_put(ROAD_HEADING, 600, c.road_heading);
@@ -407,6 +484,18 @@ TEST_F(Road, RaceStartPlacesTheCar) {
     EXPECT_EQ(dg_rsw(TRACK_FRAC), 0);
     EXPECT_EQ(dg_rsw(OPP_LANE_SIDE), 1);
     EXPECT_EQ(dg_rsw(OPP_BUMP_FLAG), 1);
+    // with two display pages the first frame is drawn on the page not shown
+    static uint16_t drawn_seg;
+    road_draw_frame = [] { drawn_seg = far_seg(far_rdw(far_add(dg_rfar(RACE_PAGE), BM_DATA))); };
+    dg_ww(VIDEO_MODE, uint16_t(-2));
+    dg_wfar(RACE_PAGE, far_ptr(DGROUP_SEG, 0x5DAC));
+    for (uint16_t shown : {SWAP_SEG_A, SWAP_SEG_B}) {
+        far_wdw(far_add(dg_rfar(RACE_PAGE), BM_DATA), far_ptr(shown, 0));
+        ega_set_start(uint16_t((shown - 0xA000) * 16));
+        road_race_init();
+        EXPECT_EQ(drawn_seg, shown == SWAP_SEG_A ? SWAP_SEG_B : SWAP_SEG_A);
+    }
+    road_draw_frame = [] {};
     // town drives start at their place; an unknown place keeps the segment
     dg_wb(RACING, 0);
     for (auto [place, seg] : {std::pair{1, 10}, {2, 65}, {3, 115}, {4, 115}, {0, 115}}) {
@@ -441,6 +530,22 @@ TEST_F(Road, SteeringTurnsTheCarAndTheHeadingMovesItSideways) {
         if (c.speed > 0) want_x = int16_t(2560 - ((c.heading_after - c.road_heading) * 16 >> 2));
         EXPECT_EQ(dg_rsw(PLAYER_X), want_x) << c.target << " " << c.road_heading;
     }
+    // the drift follows the speed after the frame's wait, in which the
+    // physics ran: a car that stopped meanwhile stays, one that started drifts
+    static int16_t speed_after;
+    for (auto [before, after] : {std::pair{40, 0}, {0, 40}}) {
+        speed_after = int16_t(after);
+        road_draw_frame = [] { dg_ww(PLAYER_RACE_CAR + RC_SPEED, uint16_t(speed_after)); };
+        course_put(ROAD_HEADING, 300, 0);
+        dg_ww(PLAYER_RACE_CAR + RC_STEER_TARGET, 0);
+        dg_ww(PLAYER_RACE_CAR + RC_SPEED, uint16_t(before));
+        dg_ww(CAR_HEADING, 8);
+        dg_ww(PLAYER_X, 2560);
+        road_step();
+        EXPECT_EQ(dg_rsw(PLAYER_X), after > 0 ? 2560 - 8 * 16 / 4 : 2560) << before;
+    }
+    road_draw_frame = [] {};
+    dg_ww(PLAYER_RACE_CAR + RC_SPEED, 40);
     // a blown tyre pulls to the right whatever the heading
     dg_wb(TIRE_BLOWN, 1);
     dg_ww(PLAYER_X, 2560);

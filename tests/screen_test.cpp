@@ -153,6 +153,8 @@ TEST_F(Screen, BoxesAndFramesGolden) {
 TEST_F(Screen, StringWidthIsTheSumOfAdvances) {
     for (const char* s : {"", "A", "Cash:", "The quick brown fox", "0123456789", "z z"})
         EXPECT_EQ(font_string_width(test::far_text(s)), art_width(s)) << s;
+    // characters outside the font measure as the spaces they are drawn as
+    EXPECT_EQ(font_string_width(test::far_text("a{b\x7F\x01")), art_width("a b  "));
 }
 
 // A picture drawn from the archives through the whole load path: the

@@ -62,6 +62,25 @@ struct Screens : ::testing::Test {
     }
 };
 
+// A page of the classifieds with fewer ads than the one before turns the
+// hotspots it does not use off (kind 14): the ads no longer shown cannot
+// be clicked where they stood.
+TEST_F(Screens, AnAdPageTurnsOffTheHotspotsItDoesNotUse) {
+    int16_t cars = 0;
+    const int16_t count = ad_list_build(&cars);
+    ASSERT_GT(count, 2);
+    dg_ww(AD_TOP_KNOWN, 1);
+    dg_ww(AD_TOP, 1);
+    const ad_layout full = ad_draw_page(count);
+    ASSERT_GT(full.shown, 1);
+    for (int r = 0; r < full.shown; r++) EXPECT_EQ(dg_rsw(ui_record(uint16_t(80 + r))), 11) << r;
+    dg_ww(AD_TOP, 1);
+    const ad_layout one = ad_draw_page(1);
+    ASSERT_EQ(one.shown, 1);
+    EXPECT_EQ(dg_rsw(ui_record(80)), 11);
+    for (int r = 1; r < full.shown; r++) EXPECT_EQ(dg_rsw(ui_record(uint16_t(80 + r))), 14) << r;
+}
+
 // The buyer's counter-offer over the asking-price box: the message says
 // the rounded price, dialog 13 asks to take it.
 TEST_F(Screens, TheHaggleGolden) {

@@ -770,11 +770,11 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     // - $900 + $100 - $220 + $35 for the automatic - $5 of gas
     EXPECT_EQ(dg_dword(third.dgroup, MONEY), 40);
     // the books: the four races after the climb, the Thunder's and the
-    // king's road race for a stake, all won; the king's drag race for none;
-    // the road race against him, which ends the game, is booked as a stake
-    // race only
+    // king's road race for a stake, all won; the king's drag race for none,
+    // which counts among the drag wins; the road race against him, which
+    // ends the game, is booked as a stake race only
     EXPECT_EQ(word(third.dgroup, STAKE_RACES), 19);
-    EXPECT_EQ(word(third.dgroup, DRAG_WINS), 11);
+    EXPECT_EQ(word(third.dgroup, DRAG_WINS), 12);
     EXPECT_EQ(word(third.dgroup, ROAD_WINS), 6);
     EXPECT_EQ(word(third.dgroup, KING_ROAD_OK), 1) << "the drag race against the king was won";
     EXPECT_EQ(third.dgroup[opp_record(OPP_KING) + OPP_RACES], 0);

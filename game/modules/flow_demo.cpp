@@ -123,8 +123,8 @@ void aim_at_entry(int16_t t, uint16_t script, int16_t a) {
         if (dg_rsw(uint16_t(rec + R_CODE)) != wanted) continue;
         const int16_t x0 = dg_rsw(uint16_t(rec + R_X0)), y0 = dg_rsw(uint16_t(rec + R_Y0));
         const int16_t x1 = dg_rsw(uint16_t(rec + R_X1)), y1 = dg_rsw(uint16_t(rec + R_Y1));
-        const int16_t gx = t == 8 ? GLIDE_X_FIXED : int16_t(int16_t(x0 + x1) >> 1);
-        const int16_t gy = int16_t(int16_t(y0 + y1) >> 1);
+        const int16_t gx = t == 8 ? GLIDE_X_FIXED : int16_t(int16_t(x0 + x1) / 2);
+        const int16_t gy = int16_t(int16_t(y0 + y1) / 2);
         if (gx != 0) dg_ww(CURSOR_GOAL_X, uint16_t(gx));
         if (gy != 0) dg_ww(CURSOR_GOAL_Y, uint16_t(gy));
         return;

@@ -24,8 +24,12 @@ namespace {
 
 constexpr int16_t HOURS_PER_DAY = 24, SCORE_START = 12;
 
-// The name is taken however the entry ended (Enter or a click away).
-void name_input(int16_t x, int16_t y, uint16_t buffer, int16_t max_chars) { text_input(x, y, buffer, max_chars); }
+// Only Enter ends the name: an entry a hotspot's code ended (a click on
+// a dialog left beneath the hall) goes on where it stopped.
+void name_input(int16_t x, int16_t y, uint16_t buffer, int16_t max_chars) {
+    while (text_input(x, y, buffer, max_chars) != TEXT_CONFIRMED) {
+    }
+}
 int16_t hours_of_day() {
     int16_t h = 0, m = 0;
     clock_hm(&h, &m);

@@ -23,6 +23,10 @@ constexpr uint16_t KING_FRAME_FIRST = 0x526A, KING_FRAMES = 0x5270, KING_MOVES =
 constexpr int KING_FRAME_COUNT = 19, KING_MOVE_COUNT = 9;
 // A frame record: bytes source x, source y, width, height, destination x +
 // 80, on a 6-byte stride; a move record: the same with destination x and y.
+// DIFFERS: the frame records are read 6 bytes apart, not as the 5-byte
+// records they are named: the first frame's record at 0x526A and the
+// next at 0x5270 lie 6 bytes apart, and 19 records of 6 bytes from 0x5270
+// end at 0x52E2, where the move records begin.
 constexpr uint16_t KING_RECORD_BYTES = 6;
 constexpr uint16_t KR_SX = 0, KR_SY = 1, KR_W = 2, KR_H = 3, KR_DX = 4, KR_DY = 5;
 // the ending's pictures: the card over the last screen, the first and the

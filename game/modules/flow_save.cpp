@@ -313,6 +313,12 @@ int16_t load_tail(uint16_t handle) {
     // calendar before the season.
     for (int i = 0; i < OPP_COUNT; i++)
         if (!opponent_sound(t.opponents + OPP_BYTES * i)) return DAMAGED;
+    // DIFFERS: with every racer and the king out of the game nobody could
+    // drive in at the drive-in; no game gets there, so such a save is
+    // damaged rather than a game that ends at its first visit there.
+    bool anyone_left = false;
+    for (int i = 0; i < OPP_COUNT && !anyone_left; i++) anyone_left = t.opponents[OPP_BYTES * i + OPP_STATUS] != OPP_OUT;
+    if (!anyone_left) return DAMAGED;
     const int16_t course = int16_t(t.course[0] | t.course[1] << 8);
     if (course < 0 || course >= COURSE_VARIANTS) return DAMAGED;
     if (le32(t.time_offset) < 0 || le32(t.ticks_played) < 0) return DAMAGED;

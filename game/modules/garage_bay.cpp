@@ -527,6 +527,11 @@ void engine_bay(uint16_t car) {
         if (code >= 1 && code <= BAY_BOLTS) {
             const bay_event ev = bay_bolt_click(code);
             bolt_sound(ev);
+            // DIFFERS: the bolt falls after the removal check has run (in
+            // bay_bolt_click), not between the bolt's coming out and the
+            // check: only the click's result tells that it came out. The
+            // player sees the same order, as the screen keeps the part until
+            // the bay is drawn again below, after the fall.
             if (ev == bay_event::out || ev == bay_event::parts_off) bolt_drop(code);
             // the whole bay again: a bolt that came out leaves no picture
             if (ev != bay_event::nothing) {

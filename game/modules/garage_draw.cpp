@@ -256,8 +256,9 @@ bool car_compose(uint32_t frames[], int16_t m, uint8_t looks, int16_t sticker, i
         }
     }
     for (int16_t k = 1; k < n; k++) {
-        // room for the 8 pixels a shift may add to the previous frame's
-        // width as well as to this one's
+        // DIFFERS: w + 16 wide, not w + 8: room for the 8 pixels a shift
+        // may add to the previous frame's width as well as to this one's,
+        // so the last frame's right end is not cut off.
         frames[k] = arena_bitmap(int16_t(w + 16), h, true, ARENA_LOW_STACK);
         if (!frames[k]) {
             n = k;
@@ -313,6 +314,10 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
         if (still) {
             show_car_at(frames[0], x, top);
             if (scene) car_scene.front(scene, draw_page());
+            // DIFFERS: modes 3, 7 and 8 copy the car's rectangle to the
+            // view page; as written mode 3 copies the whole page. The rest
+            // of the page is the caller's, who has shown it already (a
+            // scene's picture goes to the view page as it is drawn).
             to_view(x, top, int16_t(x + w - 1), int16_t(top + h - 1));
         } else {
             uint32_t bg = arena_bitmap(SCREEN_W, h, false, ARENA_HIGH);
@@ -320,6 +325,9 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
                 moving_background(mode, bg, top);
                 const bool garage = dg_rsw(LOCATION) == LOCATION_GARAGE;
                 if (mode == CAR_DRIVE_OUT) {
+                    // DIFFERS: w + x + 8 rather than w + x: the shifted
+                    // frames are 8 wider than the body, and at w + x the
+                    // last of them left a few pixels of wheel at the edge.
                     drive(frames, frames_made, {x, -1, 2, 4, 4, 40, 60}, int16_t(w + x + 8), top, bg, scene);
                 } else if (mode == CAR_DRIVE_OUT_RIGHT) {
                     drive(frames, frames_made, {x, 1, 2, 4, 8, 10, 60}, int16_t(SCREEN_W - x), top, bg, scene);

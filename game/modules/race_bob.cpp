@@ -200,9 +200,12 @@ int pick_candidates(bool wide) {
     if (!wide && count >= PICK_KEEP_ALL) {
         int from = 0;
         for (int k = count - 1; k >= 6; k--)
-            // DIFFERS: the DOS program tested the class of racer number k,
-            // whoever stood at position k; it is the racer at the position
-            // whose class decides.
+            // DIFFERS: the written rule tests the class of racer number k,
+            // whoever stands at position k. That defeats the rule's purpose
+            // (the tail of the narrow list keeps a racer two classes away
+            // while a racer of the player's own class there is replaced,
+            // as racers 6 to 8 happen to be), so it is taken for a fault:
+            // the racer at the position is the one whose class decides.
             if (class_gap[list[k]] > 1) list[k] = list[from++];
     }
 
@@ -232,10 +235,14 @@ int16_t pick_opponent(int16_t king_percent, bool wide) {
     if (count == 0) {
         // DIFFERS: with every racer out the king drives in; the DOS program
         // sent him even when he too was out of the game, and the drive-in
-        // went on showing a racer who no longer exists. Only a damaged
-        // saved game gets here; it cannot be played on.
+        // went on showing a racer who no longer exists. No game gets there
+        // and the load check refuses such a save, so only a damaged program
+        // file's opponents could: it cannot be played on.
         if (opp_byte(OPP_KING, OPP_STATUS) == OPP_OUT)
             host_fatal("no racer left to drive in: all 21 racers and the king are out of the game");
+        // As written, the empty list's answer is not noted in
+        // last_opponent: that word only steers the second draw among the
+        // list's entries, and the king is never one.
         return OPP_KING;
     }
     int16_t n = dg_rb(uint16_t(PICK_LIST + rnd(int16_t(count))));

@@ -262,14 +262,14 @@ constexpr int16_t GIRL_PATCH_X = 24, GIRL_PATCH_W = 16;
 // The dancing girl's show at the drive-in (and the jail's window).
 void dancing_girl();
 // Frame `frame` of the strip src drawn masked into dst at (x, y); frames
-// above 13 use the first cell. In the jail the cell's patch is first
-// restored from bg (0: nothing restored).
+// above 13 use the first cell. With bg the frame's patch (16 by 50 at
+// x + 24) is first restored from it; the dance passes 0, as it puts back
+// the whole area under the girl itself.
 void girl_frame(uint32_t src, int16_t frame, uint32_t dst, int16_t x, int16_t y, uint32_t bg);
 
-// The screens and the other areas the drive-in calls. The defaults are the
-// real ones where their areas have landed; the trip home, the jail and the
-// king's ending are wired when the town and the endings land, and until
-// then do nothing.
+// The screens and the other areas the drive-in calls. Tests replace them;
+// the defaults are the real ones: the trip home (drive_to), the jail and
+// the king's ending (ending_king) among them.
 struct drivein_calls {
     void (*scene_draw)();                     // picture 1093 and the status label
     int16_t (*wait)();                        // ui_wait until an answer or INPUT_DEADLINE

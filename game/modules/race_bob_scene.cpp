@@ -69,6 +69,12 @@ struct dance_art {
     uint32_t strip = 0, under = 0;
 } dance;
 
+// DIFFERS: before every frame the whole area under the girl, saved when
+// the dance began, is put back, in the jail (place 6) as at the drive-in;
+// so girl_frame is never handed the background page for its place-6
+// patch (16 by 50 at x + 24), which lies inside that area. Putting back
+// only the patch left the rest of the last frame where the next one's
+// mask is clear.
 void girl_draw(int16_t frame, bool both_pages) {
     if (!dance.strip) return;
     cursor_ctl(CURSOR_HIDE);
@@ -183,6 +189,8 @@ bool drivein_books(const race_outcome& race) {
         if (race.won && race.kind == 1) return true;
         if (race.won) {
             dg_ww(KING_ROAD_OK, 1);
+            // the king's drag race has no stake, and its win counts too
+            if (!staked) add_word(DRAG_WINS, 1);
         } else {
             dg_wb(uint16_t(opp_record(OPP_KING) + OPP_STATUS), OPP_NOT_MET);
             dg_ww(KING_ROAD_OK, 0);

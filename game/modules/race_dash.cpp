@@ -105,9 +105,10 @@ void needle_box(const needle& n, int* x, int* y, int* w, int* h) {
     *x = std::min(n.x0, n.x1);
     *y = std::min(n.y0, n.y1);
     *w = std::abs(n.x1 - n.x0) + 1;
-    // DIFFERS: the save area of a needle has room for 23 rows; a taller
-    // needle is saved (and so drawn) no taller, so the speedometer's area
-    // never runs into the tachometer's.
+    // DIFFERS: the save area of a needle has room for 23 rows; the box of a
+    // taller needle is cut to that height, so the speedometer's area never
+    // runs into the tachometer's, and such a needle is not drawn at all
+    // (needle_draw): a line taller than its box would leave a trail.
     *h = std::min(std::abs(n.y1 - n.y0) + 1, int(SAVE_ROWS_NEEDLE));
 }
 
@@ -265,11 +266,17 @@ void clock_hand(int16_t angle, int16_t spread, uint16_t length_offset) {
     const double num = dbl(CLOCK_DEG_NUM), den = dbl(CLOCK_DEG_DEN);
     if (den == 0.0) return;
     const double rad = double(angle) * num / den, side = double(spread) * num / den;
-    // lengths from the image are kept inside the clock's save area
+    // DIFFERS: the lengths come from the program file; they are kept to
+    // the clock's save area (20 pixels each way of the centre), so a hand
+    // the image makes longer cannot draw outside the face it puts back.
     auto len = [&](uint16_t off) { return std::clamp(dbl(off), -20.0, 20.0); };
     const double tail = len(CLOCK_TAIL), tip = len(length_offset), half = len(CLOCK_HALF_W);
     const int cx = TACH_CX, cy = page_y(TACH_CY);
-    // the screen's pixels are taller than wide: heights shrink by 1.2
+    // DIFFERS: heights shrink by 1.2, as the screen's pixels are 1.2 times
+    // as tall as wide: the hands keep their length all round the round
+    // face (a hand at 12 would otherwise reach past the face's rim at 3).
+    // Points are rounded to the nearest pixel rather than truncated, which
+    // would pull every hand a pixel towards the centre on one side.
     auto pt = [&](double r, double a, int* x, int* y) {
         *x = cx + int(std::lround(r * std::cos(a)));
         *y = cy - int(std::lround(r * std::sin(a) / 1.2));
@@ -321,9 +328,8 @@ void clock_draw() {
 void wheel_load() {
     for (int i = 0; i < 3; i++) {
         int16_t n = dg_rsw(uint16_t(WHEEL_PIC_NUMBERS + 2 * i));
-        // DIFFERS: a number that names no picture (the race set-up writes a
-        // flag over the high byte of the second word) takes the straight
-        // wheel's picture instead of decoding nothing.
+        // DIFFERS: a number that names no picture (a damaged program file)
+        // takes the straight wheel's picture instead of decoding nothing.
         if (!pic_entry(n)) n = dg_rsw(WHEEL_PIC_NUMBERS);
         dg_wfar(uint16_t(WHEEL_PICS + 4 * i), pic_entry(n) ? pic_get(n, 0) : 0);
     }
@@ -332,6 +338,9 @@ void wheel_load() {
 }
 
 void wheel_draw(int16_t steer, int16_t old, uint32_t page) {
+    // DIFFERS: the knob's old spot is put back before a new wheel picture
+    // is blitted, not after: put back after, it would lay a patch of the
+    // old picture over the new one.
     if (old != KNOB_NOT_DRAWN) knob_restore(knob_at(old));
     int16_t which = steer < 0 ? 1 : steer > 0 ? 2 : 0;
     if (dg_rsw(WHEEL_SHOWN) != which) {
@@ -374,6 +383,9 @@ void shifter_knob(uint32_t page, uint16_t rec) {
         pos = dg_rsw(uint16_t(PLAYER_RACE_CAR + RC_GEAR));
     }
     const int16_t count = shift_count(rec), last = dg_rsw(SHIFT_LAST);
+    // DIFFERS: the previous position is put back before the knob is drawn
+    // at the new one, not after: two positions whose boxes overlap would
+    // otherwise cut the gate's background into the new knob.
     if (last >= 0 && last < count) gate_restore(page, shift_spot(rec, last));
     // a position the layout does not have draws no knob
     if (pos >= 0 && pos < count) {

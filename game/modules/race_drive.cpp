@@ -299,6 +299,9 @@ void opponent_setup() {
     rc_put(OPP, RC_GEAR, 0);
     rc_put(OPP, RC_FACTOR, factor);
     rc_put(OPP, RC_RPM, 1500);
+    // The set-up stores a factor of 0 when a figure of the program file is
+    // no number: the division then ends the program with the run time's
+    // divide error, the convention for every such division of the game.
     rc_put(OPP, RC_SPEED, div_s16(1500, factor));
     int band = band_word(OPP, 0, 1, 1) <= 1500 ? 2 : band_word(OPP, 0, 1, 0) > 1500 ? 0 : 1;
     // DIFFERS: the record's band index takes the band too, so that it and
@@ -334,8 +337,14 @@ void opp_gear(int16_t speed, uint16_t rec) {
     rc_put(rec, RC_GEAR, g);
     rc_put(rec, RC_FACTOR, factor);
     rc_put(rec, RC_RPM, rpm);
-    // DIFFERS: the band's upper limit is taken with its rise; left behind,
-    // a stale limit from the gear before kept the climb in the wrong band.
+    // DIFFERS: the band's upper limit is taken with its rise; as written
+    // only the rise is. Left behind, the limit is the one of the band the
+    // car was in before: put back into gear 1's band 0 after a bend taken
+    // in top gear's band 2, the climb would add band 0's rise until the
+    // revs passed top gear's 5700, never reaching band 1 (whose limit
+    // the band's own table puts at 2500), so the band index and the revs
+    // part ways for the rest of the race. The rise and its limit belong
+    // together, so this is taken for a fault.
     take_band(rec, g, band);
     rc_put(rec, RC_SPEED, div_s16(rpm, factor));
 }

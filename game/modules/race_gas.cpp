@@ -376,7 +376,12 @@ void jail_pieces_draw(uint32_t page) {
 }
 
 void jail_morning() {
-    // the night lasts until the next day begins
+    // DIFFERS: the night in the cell lasts until the next day begins: the
+    // clock is moved on to that morning, so the garage after it shows the
+    // next day and the hall of fame counts the night's hours. Neither the
+    // calendar's rules nor the jail's own say what the night does to the
+    // clock (the jail's answer 1 only sets the place); a night that takes
+    // no time at all would send the player home in the middle of it.
     const int32_t t = game_ticks();
     const int32_t morning = (t < 0 ? 0 : t / GAME_DAY + 1) * GAME_DAY;
     dg_wdw(TIME_OFFSET, uint32_t(int32_t(dg_rdw(TIME_OFFSET)) + (morning - t)));

@@ -121,8 +121,7 @@ void jail_morning();
 
 // --- call places ------------------------------------------------------------------------
 // The scenes' calls into other areas and into the input wait. Tests
-// replace them; the defaults are the real ones, except where the area has
-// not landed yet.
+// replace them; the defaults are the real ones.
 struct town_calls {
     // The scene's wait: an answer of the dialog pushed, or 1000 at the input
     // deadline the scene has set. Wired to ui_wait.

@@ -165,7 +165,11 @@ double car_setup_view(const car_view& v, uint16_t rec) {
     }
 
     put(RC_AUTOMATIC, tg == 0);
-    // The record may have held an automatic before: a manual's position is 0.
+    // DIFFERS: a manual's position is written too (0), where the set-up as
+    // written writes only an automatic's 1: the record may have held an
+    // automatic before (a transmission swapped), and a stale position made
+    // the gear display, which takes a position of 0 for a manual, print
+    // the automatic's labels for a four-speed.
     put(RC_AUTO_MODE, tg == 0);
     if (tg == 0) {
         put(RC_AUTO_UPSHIFT_RPM, hi);
@@ -473,6 +477,10 @@ void race_phys_step() {
     int16_t rpm = rc(RC_RPM);
     int band = rpm <= rc(rc_band_word(gear, 0, 1)) ? 0 : rpm > rc(rc_band_word(gear, 1, 1)) ? 2 : 1;
     if (band != rc(RC_BAND_INDEX) || rc(RC_GEAR_CHANGED)) {
+        // DIFFERS: the band's four words are copied, its limits with its
+        // rise and fall, as the race's start copies gear 0's first band:
+        // the copy stays one band's. The player's step reads only the rise
+        // and the fall of it, so the drive is the same.
         for (int w = 0; w < 4; w++) rc_put(uint16_t(RC_BAND + 2 * w), rc(rc_band_word(gear, band, w)));
         rc_put(RC_BAND_INDEX, band);
     }
@@ -624,6 +632,11 @@ void contact() {
         race_stop_inputs();
         return;
     }
+    // DIFFERS: alongside (pose 0) but advancing fewer than 2 eighths, the
+    // count starts again too; as written it would stand. The bump comes
+    // after more than three frames of driving alongside, and a car that
+    // has all but stopped beside the rival has broken off that run. (The
+    // written rule also moves when the bumps' random numbers are drawn.)
     if (w(OPP_PASSING) != 0 || w(TRACK_STEP) < 2) {
         put(CONTACT_COUNT, 0);
         return;
@@ -739,6 +752,8 @@ int16_t town_frame() {
     }
     if (quit_asked()) dg_ww(QUIT_REQUEST, 1);
     if (w(DEMO_RUNNING) == DEMO_EXIT) platform_exit();
+    // The drive stops on the mark's own segment (44, 108, 156), as the stop
+    // rule reads the mark; the turn-off begins 6 or 7 segments before it.
     const int16_t pos = w(TRACK_POS);
     const bool stop_mark = ((course_word(SCENERY_LEFT, pos) | course_word(SCENERY_RIGHT, pos)) & SC_POST) != 0;
     if (stop_mark || w(QUIT_REQUEST) != 0) {
@@ -817,13 +832,12 @@ void race_start() {
 
 int16_t race_run() {
     const bool two_pages = w(VIDEO_MODE) == VIDEO_MODE_EGA;
-    // The set-up asks to be run again by raising the pass byte above 1.
-    // DIFFERS: at most a few passes, whatever the byte holds.
-    dg_wb(DASH_SETUP_PASSES, two_pages ? 1 : 0);
-    for (int pass = 0; pass < 4; pass++) {
-        drive_ui.screen_setup();
-        if (dg_rb(DASH_SETUP_PASSES) <= 1) break;
-    }
+    // DIFFERS: the set-up's pass count is kept here, not in the byte after
+    // the turned-left wheel's picture number: that byte is the number's
+    // high byte, and writing the count over it left the wheel straight
+    // whichever way it was turned. Nothing in the set-up raises the count,
+    // so the set-up runs once.
+    drive_ui.screen_setup();
     if (two_pages) {
         ega_set_split(SPLIT_LINE);
         put(SPLIT_WORD, 100);

@@ -165,7 +165,7 @@ constexpr uint16_t CURSOR_SAVED = CURSOR_SAVED_POS;
 // the finish statistics' divisors (doubles)
 constexpr uint16_t RACE_TIME_DIV = 0x6954, DISTANCE_SCALE = 0x695C;
 // the dashboard's automatic flag, and the set-up's pass count
-constexpr uint16_t DRIVE_AUTOMATIC = 0x58E6, DASH_SETUP_PASSES = 0x58EB;
+constexpr uint16_t DRIVE_AUTOMATIC = 0x58E6;
 constexpr uint16_t SPLIT_WORD = RACE_VIEW;
 constexpr int16_t SPLIT_LINE = 99;
 constexpr int16_t DEMO_EXIT = 99, DEMO_EXITING = 98;  // demo_running: leave the program

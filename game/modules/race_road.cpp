@@ -340,6 +340,8 @@ void destination_sign(int seg, int16_t edge, int16_t y) {
     ega_setreset_on();
 }
 
+void banner_across(const row_view& rv, int16_t size, uint16_t flags, bool ahead);
+
 void row_objects(const row_view& rv, int seg, int16_t size, bool ahead, bool near) {
     int16_t y = std::min<int16_t>(rv.y, ROAD_VIEW_BOTTOM);
     if (!ahead) y = std::min<int16_t>(rv.y, MIRROR_Y1);
@@ -366,11 +368,11 @@ void row_objects(const row_view& rv, int seg, int16_t size, bool ahead, bool nea
     if ((left & SC_POST) && !town) L(SHAPE_POST, ledge);
     if ((left & SC_POST) && town && near) destination_sign(seg, ledge, y);
     if (left & SC_OBJ_B) L((left & SC_POST) ? SHAPE_POST_B : SHAPE_OBJ_B, lx);
-    if ((left & SC_BLOCK) && !town) L(SHAPE_BLOCK, lx);
-    if ((left & SC_TALL) && !town) L(SHAPE_TALL, lx);
+    if (left & SC_BLOCK) L(SHAPE_BLOCK, lx);
+    if (left & SC_TALL) L(SHAPE_TALL, lx);
     if (left & SC_OBJ_C) L(SHAPE_OBJ_C, town ? ledge : lx);
-    if ((right & SC_BLOCK) && !town) R(SHAPE_BLOCK, rx);
-    if ((right & SC_TALL) && !town) R(SHAPE_TALL, rx);
+    if (right & SC_BLOCK) R(SHAPE_BLOCK, rx);
+    if (right & SC_TALL) R(SHAPE_TALL, rx);
     if (right & SC_OBJ_B) R(SHAPE_OBJ_B, rx);
     if (right & SC_OBJ_C) R(SHAPE_OBJ_C, town ? redge : rx);
     if (flags & RF_RIGHT_OBJECT) R(SHAPE_RIGHT_OBJECT, redge);
@@ -382,9 +384,8 @@ void row_objects(const row_view& rv, int seg, int16_t size, bool ahead, bool nea
     if (right & SC_SOLID) R(SHAPE_SOLID, redge);
     if ((right & SC_POST) && !town) R(SHAPE_POST, redge);
     if ((right & SC_POST) && town && near) destination_sign(seg, redge, y);
-    if (ahead && (flags & RF_BANNERS)) {
-        // the banner is drawn by its row (scenery_draw_banner)
-    }
+    // the banner hangs in front of the road's own signs and marker
+    if (flags & RF_BANNERS) banner_across(rv, size, flags, ahead);
     const int16_t mid = int16_t((rv.left + rv.right) / 2);
     if (flags & RF_MARKER) R(SHAPE_MARKER, mid);
     if (flags & RF_SIGN_NARROW) R(SHAPE_SIGN_NARROW, redge);
@@ -398,15 +399,20 @@ void draw_row_objects_front(int row) {
     if (row < 1 || row > OBJECT_ROWS) return;
     int seg = dg_rsw(TRACK_POS) + row;
     row_objects(front_row(row), seg, object_size(row), true, row <= DEST_SIGN_ROWS);
-    if (uint16_t(course_word(ROAD_FLAGS, seg)) & RF_BANNERS) scenery_draw_banner(row, uint16_t(course_word(ROAD_FLAGS, seg)));
 }
 
 void draw_row_objects_mirror(int row) {
     if (row < 1 || row >= ROWS_MIRROR) return;
     // the mirror shows things at about a third of their size ahead
     int16_t size = int16_t(3 - row);
-    if (size < 0) return;
-    row_objects(mirror_row(row), dg_rsw(TRACK_POS) - row, size, false, false);
+    const int seg = dg_rsw(TRACK_POS) - row;
+    if (size >= 0) {
+        row_objects(mirror_row(row), seg, size, false, false);
+        return;
+    }
+    // too far behind for objects, but a banner's posts and bar still show
+    const uint16_t flags = uint16_t(course_word(ROAD_FLAGS, seg));
+    if (flags & RF_BANNERS) banner_across(mirror_row(row), size, flags, false);
 }
 
 // --- banners --------------------------------------------------------------------------------
@@ -435,42 +441,53 @@ int16_t town_destination_index(int seg) {
     return std::min<int16_t>(idx, DEST_SIGNS - 1);
 }
 
-void scenery_draw_banner(int row, uint16_t flags) {
-    row_view rv = front_row(row);
+void scenery_draw_banner(int row, uint16_t flags) { banner_across(front_row(row), object_size(row), flags, true); }
+
+namespace {
+
+// A banner across the road on a row ahead or in the mirror: two posts at
+// the road edges from the kerb top up to the bar, the bar, and the
+// banner's picture centred over the road.
+void banner_across(const row_view& rv, int16_t size, uint16_t flags, bool ahead) {
     int kerb_h = rv.y - rv.kerb_y;
     if (kerb_h <= 0) return;
     // the bar hangs at twice the eye height above the road
     int bar = rv.y - 2 * kerb_h;
     int bar_h = std::max(1, kerb_h / 3);
-    vline_clipped(rv.left, rv.y, bar, COL_BANNER);
-    vline_clipped(rv.right, rv.y, bar, COL_BANNER);
+    vline_clipped(rv.left, rv.kerb_y, bar, COL_BANNER);
+    vline_clipped(rv.right, rv.kerb_y, bar, COL_BANNER);
     if (kerb_h > 6) {
-        vline_clipped(rv.left + 1, rv.y, bar, COL_BANNER);
-        vline_clipped(rv.right - 1, rv.y, bar, COL_BANNER);
+        vline_clipped(rv.left + 1, rv.kerb_y, bar, COL_BANNER);
+        vline_clipped(rv.right - 1, rv.kerb_y, bar, COL_BANNER);
     }
     for (int k = 0; k < bar_h; k++) span(rv.left, rv.right, bar + k, COL_BANNER);
     const int16_t mid = int16_t((rv.left + rv.right) / 2);
-    const int16_t size = object_size(row);
-    ega_setreset_off();
+    const int16_t below = int16_t(bar + bar_h);
     if (flags & RF_DRAG_BANNER) {
-        ega_setreset_on();
-        shape_draw(mid, int16_t(bar + bar_h), size, SHAPE_DRAG_BANNER, FACE_RIGHT);
-    } else if ((flags & RF_ROAD_BANNER) && row <= 3) {
-        scenery_draw_sign_picture(0, HORIZON_ROW + FINISH_BANNER_Y, FINISH_BANNER_W, FINISH_BANNER_H, mid, int16_t(bar + bar_h + FINISH_BANNER_H));
-        ega_setreset_on();
-    } else if ((flags & RF_TOWN) && row <= SIGN_PICTURE_ROWS) {
+        shape_draw(mid, below, size, SHAPE_DRAG_BANNER, FACE_RIGHT);
+        return;
+    }
+    const bool picture = (flags & RF_ROAD_BANNER) || (flags & RF_TOWN);
+    // The road finish's and the town's banners are pictures copied at
+    // their own size, wider than the whole mirror: behind the car only
+    // their posts and bar show.
+    if (picture && !ahead) return;
+    ega_setreset_off();
+    if (flags & RF_ROAD_BANNER) {
+        scenery_draw_sign_picture(0, HORIZON_ROW + FINISH_BANNER_Y, FINISH_BANNER_W, FINISH_BANNER_H, mid,
+                                  int16_t(below + FINISH_BANNER_H));
+    } else if (flags & RF_TOWN) {
         // with two display pages the banners wait in the dashboard page
         const bool two = two_pages();
         int16_t y = int16_t((two ? TOWN_BANNER_DASH_ROW : 0) + TOWN_BANNER_ROWS[(flags & RF_BANNER_B) ? 1 : 0]);
         sign_from(two ? dg_rfar(DASH_PAGE) : back_page(), 0, y, TOWN_BANNER_W, TOWN_BANNER_H, mid,
-                  int16_t(bar + bar_h + TOWN_BANNER_H));
-        ega_setreset_on();
-    } else {
-        ega_setreset_on();
-        int16_t shape = (flags & RF_BANNER_B) ? SHAPE_BANNER_B : (flags & RF_ROAD_BANNER) ? SHAPE_DRAG_BANNER : SHAPE_BANNER_A;
-        shape_draw(mid, int16_t(bar + bar_h), size, shape, FACE_RIGHT);
+                  int16_t(below + TOWN_BANNER_H));
     }
+    ega_setreset_on();
+    if (!picture) shape_draw(mid, below, size, (flags & RF_BANNER_B) ? SHAPE_BANNER_B : SHAPE_BANNER_A, FACE_RIGHT);
 }
+
+}  // namespace
 
 // --- the opponent -----------------------------------------------------------------------------
 
@@ -918,8 +935,10 @@ void road_load_graphics() {
     if (pics.lights) dg_ww(START_LIGHT_OFS, far_rw(far_add(pics.lights, BM_HEIGHT)));
     int16_t model = dg_rsw(OPP_CAR_MODEL);
     // DIFFERS: the model and its picture set come from the image and the
-    // saved game; one outside the tables draws the first set.
-    if (model < 0 || model > 25) model = 0;
+    // saved game; one outside the tables draws the first set. The table has
+    // the 25 models' records (0..24): model 25, which the police and a
+    // king may drive, has none to read.
+    if (model < 0 || model >= MODEL_COUNT) model = 0;
     int set = dg_rb(uint16_t(OPP_MODEL_MOD + 10 * model));
     if (set > 15) set = 0;
     int16_t numbers[4];

@@ -84,9 +84,6 @@ constexpr int16_t TOWN_BANNER_W = 192, TOWN_BANNER_H = 40;
 // With two display pages both race pages are swapped on screen, so the
 // town banners wait in the dashboard page's hidden rows from 100 instead.
 constexpr int16_t TOWN_BANNER_DASH_ROW = 100;
-// Banners and destination signs are pictures copied at their own size:
-// they are drawn only once they are this near.
-constexpr int SIGN_PICTURE_ROWS = 3;
 // The destination signs of the town, side by side below the street's view
 // in the town's horizon picture (so in the background page): the sign of
 // the first destination mark along the road at x 0, the next at x 48, ...

@@ -6,6 +6,8 @@
 #include "host/mem.h"
 #include "host/modules.h"
 #include "modules/race_phys.h"
+#include "modules/race_road.h"  // the swap pages
+#include "platform/ega.h"
 #include "platform/lib.h"
 #include "platform/timer.h"
 
@@ -24,6 +26,17 @@ void clear_sides(int seg) {
     course_and(SCENERY_RIGHT, seg, SC_KEEP);
 }
 bool chance(int16_t n) { return rnd(n) == 0; }
+
+// The banners route_sign hung over the racing part at start-up. A course's
+// narrowings take the banners off their stretch; a rebuild hangs these
+// back, so each course shows the banners its own builder leaves.
+struct hung_banner {
+    int seg;
+    uint16_t bit;
+};
+constexpr int HUNG_BANNERS_MAX = 8;
+hung_banner hung_banners[HUNG_BANNERS_MAX];
+int hung_banner_count = 0;
 
 // --- town road ------------------------------------------------------------------
 
@@ -143,6 +156,7 @@ void fixed_features() {
     course_or(ROAD_FLAGS, DRAG_FINISH - 1, RF_DRAG_BANNER | RF_FINISH);
     clear_sides(ROAD_FINISH - 1);
     course_or(ROAD_FLAGS, ROAD_FINISH - 1, RF_ROAD_BANNER | RF_FINISH);
+    hung_banner_count = 0;
     route_sign(140, 220, RF_BANNER_B);
     route_sign(600, 390, RF_BANNER_B);
     route_sign(600, 390, RF_BANNER_A);
@@ -299,6 +313,19 @@ void edges_of(uint16_t flags, uint16_t left_var, uint16_t right_var) {
     dg_ww(right_var, uint16_t(r));
 }
 
+// With two display pages the first frame, like every later one, is drawn
+// on the page the screen does not show.
+void select_display_page() {
+    if (dg_rsw(VIDEO_MODE) != -2) return;
+    const uint32_t race = dg_rfar(RACE_PAGE);
+    if (far_seg(race) != DGROUP_SEG) return;
+    const uint32_t data = far_rdw(far_add(race, BM_DATA));
+    const uint16_t seg = uint16_t(far_seg(data) + (far_off(data) >> 4));
+    if (seg != SWAP_SEG_A && seg != SWAP_SEG_B) return;
+    if (ega_get_start() != uint16_t((seg - 0xA000) * 16)) return;
+    far_wdw(far_add(race, BM_DATA), far_ptr(seg == SWAP_SEG_A ? SWAP_SEG_B : SWAP_SEG_A, 0));
+}
+
 bool program_drives() { return dg_rsw(DEMO_RUNNING) != 0 || dg_rsw(AUTO_DRIVE) != 0; }
 bool in_race() { return dg_rb(RACING) != 0; }
 int16_t rc(uint16_t field) { return dg_rsw(uint16_t(PLAYER_RACE_CAR + field)); }
@@ -316,9 +343,13 @@ void course_put(uint16_t array, int seg, int16_t v) {
 
 void route_sign(int16_t range, int16_t first, uint16_t bit) {
     int e = first + rnd(range);
-    if (course_word(SCENERY_RIGHT, e) & 0x0002) e -= 1;
+    // DIFFERS: the roadside object on the right (bit 0x02) is a road flag;
+    // no builder sets that bit in the scenery, so testing the scenery never
+    // moved a banner off the object's segment.
+    if (course_word(ROAD_FLAGS, e) & RF_RIGHT_OBJECT) e -= 1;
     clear_sides(e);
     course_or(ROAD_FLAGS, e, bit);
+    if (hung_banner_count < HUNG_BANNERS_MAX) hung_banners[hung_banner_count++] = {e, bit};
 }
 
 void ramp() { bend(dg_rsw(BUILD_CURSOR), RAMP_LEN, 1); }
@@ -346,12 +377,21 @@ void track_build_course(int16_t variant) {
     for (int s = DRAG_FINISH; s < COURSE_LEN; s++) {
         course_put(ROAD_HEADING, s, 0);
         course_put(ROAD_HEIGHT, s, 0);
+        // DIFFERS: the right side loses the S-bend signs (0x2000, 0x4000)
+        // as well: with 0xE7FF an earlier course's signs stayed before a
+        // straight.
         course_and(SCENERY_LEFT, s, 0x87FF);
-        course_and(SCENERY_RIGHT, s, 0xE7FF);
+        course_and(SCENERY_RIGHT, s, 0x87FF);
         uint16_t f = uint16_t(course_word(ROAD_FLAGS, s)) & 0xF117;
         if ((s + 1) % 4 == 0) f |= RF_STRIPE;
         course_put(ROAD_FLAGS, s, int16_t(f));
     }
+    // DIFFERS: the banners an earlier course's narrowing took down are hung
+    // again, the road finish's among them; the written rebuild lost them
+    // for good.
+    course_or(ROAD_FLAGS, ROAD_FINISH - 1, RF_ROAD_BANNER);
+    for (int i = 0; i < hung_banner_count; i++)
+        if (hung_banners[i].seg >= DRAG_FINISH) course_or(ROAD_FLAGS, hung_banners[i].seg, hung_banners[i].bit);
     if (variant == COURSE_NEW_VARIANT) dg_ww(COURSE_VARIANT, uint16_t(rnd(COURSE_VARIANTS)));
     // DIFFERS: the variant comes from a saved game and the script length
     // from the image; both are kept to the ten scripts of twelve words
@@ -459,6 +499,7 @@ void road_race_init() {
     dg_ww(OPP_BUMP_FLAG, 1);
     dg_ww(OPP_LAST_POSE, 0);
     dg_ww(OPP_START_FLAG, chance(2) ? 1 : 0);
+    select_display_page();
     road_draw_frame();
 }
 
@@ -480,6 +521,8 @@ int16_t road_step() {
 
     if (!program_drives()) {
         int16_t x = dg_rsw(PLAYER_X);
+        // the frame's wait ran the physics: the car may have started or stopped
+        moving = rc(RC_SPEED) > 0;
         if (dg_rb(TIRE_BLOWN)) {
             x = int16_t(x + 25);
         } else if (moving) {

@@ -17,7 +17,6 @@ constexpr uint8_t MOUSE_CLICK_CODE = 1;
 constexpr int KEY_QUIET_TICKS = 10;
 constexpr uint32_t KEY_DRAIN_TICK_LIMIT = 0x7FFFFFF5;
 constexpr int JOY_SCALE = 255, JOY_FULL = 32767, JOY_MID = 256;
-constexpr int16_t HOT_NONE = 32000;
 constexpr uint32_t PAL_CYCLE_EVERY = 16;
 constexpr uint8_t PAL_CYCLE_FIRST_REG = 6;
 

@@ -20,6 +20,7 @@ constexpr uint16_t INPUT_DEADLINE = 0x05CC, KEY_WAIT_MODE = 0x05D0, WAIT_KEY = 0
 constexpr uint16_t MSG_SHOWING = 0x05DE, UI_DEPTH = 0x8B8E;
 constexpr uint16_t HOT_REGION = 0x8B90;  // x low, x high, y low, y high
 constexpr uint16_t HOT_CODE = 0x8BAA;
+constexpr int16_t HOT_NONE = 32000;  // HOT_CODE: no hotspot under the pointer
 constexpr uint16_t PAL_CYCLE = 0x0698, PAL_CYCLE_ON = 0x4AC9, DEMO_ABORT = 0x06A4;
 
 constexpr int16_t CURSOR_X_MAX = 314, CURSOR_Y_MAX = 194;

@@ -111,6 +111,10 @@ void remap_pair(uint16_t from, int* n) {
     uint8_t code = dg_rb(from), cls = dg_rb(uint16_t(from + 1));
     // DIFFERS: a pair whose make code lies beyond the class table is
     // skipped; stored, it would overwrite the variables after the table.
+    // So is one with make code 0 (the extra pair of a screen that has
+    // none): as written it is applied too, but its backup entry reads as
+    // the backup's end, so the class it put into entry 0 was never put
+    // back; no key sends make code 0.
     if (code == 0 || code > KBD_MAP_LAST) return;
     uint16_t at = uint16_t(REMAP_BACKUP + 2 * *n);
     dg_wb(at, code);
@@ -147,6 +151,11 @@ void kbd_isr(uint8_t s) {
         if (s == MAKE_ESC) {
             dg_ww(DEMO_RUNNING, uint16_t(DEMO_ABORTED));
         } else if (s == MAKE_DEMO_KEY) {
+            // Both ways are a press for the make byte (the common path
+            // presses a make); they part only for a break, and the break
+            // 0xB2 is not this byte: as written, it is ignored with every
+            // other byte. A direction the demo's key presses in a race is
+            // then never released by it, which no demonstration step needs.
             if (dg_rb(RACING)) common(s);
             else press(class_of(s));
         } else if (m == MAKE_CTRL) {

@@ -543,7 +543,8 @@ void hall_temp_name(const char* hall_name, char* out, int cap) {
 // failure or a crash at any point leaves the old file whole. The file was
 // truncated first and removed when a write failed, losing the hall of fame,
 // and a crash mid-write left a short file that stopped every later start.
-// A failure shows the message once (it showed twice, around the removal).
+// A failure shows the message twice, before and after the unfinished
+// file is removed, as written.
 void hall_save() {
     hall_scramble();
     char name[NAME_MAX_BYTES], temp[NAME_MAX_BYTES + 8];
@@ -566,6 +567,7 @@ void hall_save() {
     ok = ok && dos_rename(temp, name) == 0;
     hall_unscramble();
     if (!ok) {
+        modules.fatal_message(dg_rw(MSG_HALL_WRITE));
         dos_remove(temp);
         modules.fatal_message(dg_rw(MSG_HALL_WRITE));
     }

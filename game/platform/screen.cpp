@@ -53,6 +53,9 @@ void fill_in(uint32_t bm, int16_t x, int16_t y, int16_t w, int16_t h, uint8_t c)
 }
 
 // The status colours in UI_COLOURS for the time of one status operation.
+// DIFFERS: status_init and status_label put the previous colours back as
+// status_print does; as written only status_print does, and the status
+// line's colours stayed for whatever the screen drew next.
 struct status_colours {
     uint8_t saved[5];
     status_colours() {
@@ -143,10 +146,11 @@ int16_t font_string_width(uint32_t text) {
     for (uint32_t i = 0; i < 0x10000u - far_off(text); i++) {
         const uint8_t c = far_rb(far_add(text, uint16_t(i)));
         if (c == 0) break;
-        // DIFFERS: a character outside the font adds nothing; its "glyph"
-        // was read from whatever lay before or after the font
-        if (c < FONT_FIRST || c > FONT_LAST) continue;
-        w = int16_t(w + mem_rb(font, uint16_t((c - FONT_FIRST) * FONT_GLYPH_BYTES)));
+        // DIFFERS: a character outside the font measures as the space the
+        // text routine draws for it; its "glyph" was read from whatever lay
+        // before or after the font
+        const unsigned g = c >= FONT_FIRST && c <= FONT_LAST ? c - FONT_FIRST : 0;
+        w = int16_t(w + mem_rb(font, uint16_t(g * FONT_GLYPH_BYTES)));
     }
     return w;
 }

@@ -115,6 +115,12 @@ void next_note(uint16_t ch) {
     }
     host_pit2_divisor(value);
     uint8_t sound = dg_rb(SOUND_ON);
+    // The re-gate flag is kept as written, though it changes nothing
+    // today: every place that sets it (a rest, an end, a stop, a rewind)
+    // also gates the speaker off and clears spk_enabled, so after it
+    // spk_enabled never equals sound_on and the first test alone gates
+    // the speaker on again. (The rule that the note after a rest gates on
+    // "even though spk_enabled equals sound_on" cannot arise.)
     if (sound && (dg_rb(SPK_ENABLED) != sound || dg_rb(field(ch, CH_REGATE)))) {
         spk_gate_on();
         set_regate(ch, false);

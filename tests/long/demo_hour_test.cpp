@@ -27,6 +27,28 @@ int races_run(const std::vector<uint8_t>& dg) {
     return n;
 }
 
+int32_t dword(const std::vector<uint8_t>& dg, uint16_t at) {
+    return int32_t(uint32_t(word(dg, at)) | uint32_t(word(dg, uint16_t(at + 2))) << 16);
+}
+
+// What a player watching would have seen: the demonstration's $10000 of a
+// new game spent on the car and its parts and moved by the races, the
+// races for money booked on both sides (the player's count of stake races
+// is the racers' count of races against him), a car in the garage with
+// its engine and tyres in, and the workshop visited: the spare part it
+// gives itself on the screen that needs one is in the spares.
+void expect_a_played_game(const std::vector<uint8_t>& dg) {
+    const int32_t money = dword(dg, MONEY);
+    EXPECT_LT(money, 10000) << "the money never moved";
+    EXPECT_GT(money, 0);
+    EXPECT_EQ(word(dg, STAKE_RACES), races_run(dg));
+    const uint16_t car = uint16_t(word(dg, GARAGE_CAR));
+    ASSERT_NE(car, 0) << "no car in the garage";
+    EXPECT_NE(word(dg, uint16_t(car + CAR_ENGINE)), 0);
+    EXPECT_NE(word(dg, uint16_t(car + CAR_TYRES)), 0);
+    EXPECT_NE(word(dg, SPARE_PARTS), 0) << "the workshop was never visited";
+}
+
 TEST(TqportDemoHour, TheDemonstrationPlaysAnHourWithoutAFault) {
     test::tqport_run r =
         test::run_tqport({"TQ_VIRTUAL_CLOCK=3600", "TQ_SEED=23", "TQ_SNAPSHOT_MS=60000"}, {"demo"}, "", 900000);
@@ -42,6 +64,7 @@ TEST(TqportDemoHour, TheDemonstrationPlaysAnHourWithoutAFault) {
     // demonstration stuck on any one screen runs none
     EXPECT_NE(word(r.dgroup, GARAGE_CAR) | word(r.dgroup, STORED_CARS), 0) << "no car bought";
     EXPECT_GE(races_run(r.dgroup), 3) << "the demonstration did not race";
+    expect_a_played_game(r.dgroup);
 }
 
 // Other seeds take other ways through the garage, the classifieds, the gas
@@ -53,6 +76,10 @@ TEST(TqportDemoHour, OtherSeedsRaceToo) {
         EXPECT_EQ(r.err, "") << seed;
         ASSERT_EQ(r.dgroup.size(), 0x10000u) << seed;
         EXPECT_GE(races_run(r.dgroup), 1) << seed << ": the demonstration did not race";
+        SCOPED_TRACE(seed);
+        const int32_t money = dword(r.dgroup, MONEY);
+        EXPECT_LT(money, 10000) << "the money never moved";
+        EXPECT_EQ(word(r.dgroup, STAKE_RACES), races_run(r.dgroup));
     }
 }
 
