@@ -289,9 +289,14 @@ void input_event(const SDL_Event& e) {
     }
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP:
-        // the game polls the buttons; only a recording takes them as events
-        if (host_recording() && (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT))
-            host_record_button(e.button.button == SDL_BUTTON_LEFT ? 1 : 2, e.type == SDL_EVENT_MOUSE_BUTTON_DOWN);
+        // the game polls the buttons; a recording takes them as events, and
+        // a press is kept for the next poll
+        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
+            const uint8_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : 2;
+            const bool down = e.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+            if (host_recording()) host_record_button(bit, down);
+            else if (down) host_mouse_pressed(bit);
+        }
         break;
     case SDL_EVENT_GAMEPAD_ADDED:
         host_gamepad_added(e.gdevice.which);

@@ -10,6 +10,9 @@
 //   mX.Y, cX.Y, CX.Y  check that the game's pointer is at (X, Y), moving it
 //                     there through the mouse driver; c then clicks the left
 //                     button there, C the right one
+//   MDX.DY            DX and DY mickeys of mouse motion (signed), handed
+//                     to the mouse driver as a hand's move: nothing waits
+//                     for the game to take them
 //   l, r              click the left or right button (150 ms);
 //   lp, lr, rp, rr    press or release it
 //   HEX+HEX...        one to eight controller codes pressed in order and
@@ -163,6 +166,13 @@ bool perform(const char** pp) {
         if (*p == '.') p++;
         if (!read_int(&p, &y)) return false;
         ptr_act = {PTR_CHECKING, x, y, uint8_t(c == 'm' ? 0 : c == 'c' ? 1 : 2), now_ns() + POINTER_WAIT_NS};
+    } else if (c == 'M') {
+        p++;
+        int16_t dx, dy;
+        if (!read_int(&p, &dx)) return false;
+        if (*p == '.') p++;
+        if (!read_int(&p, &dy)) return false;
+        host_mouse_add_mickeys(float(dx), float(dy));
     } else if (c == 'l' || c == 'r') {
         p++;
         uint8_t bit = c == 'l' ? 1 : 2;
