@@ -71,6 +71,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -596,6 +597,187 @@ test::tqport_run play(const std::string& keys, double seconds, int seed, const t
     return test::run_tqport({"TQ_VIRTUAL_CLOCK=" + std::to_string(int(seconds)), "TQ_SEED=" + std::to_string(seed),
                              taken == shots::none ? "TQ_SNAPSHOT_MS=1000000" : "TQ_SNAPSHOT_MS=1000", keys},
                             {"auto"}, folder.path);
+}
+
+// --- a hand on the mouse ------------------------------------------------------------------
+
+// The script is played by a hand that keeps moving the mouse: after each
+// item, while the screen it brought up is drawn, the pointer goes across
+// the screen along a path of raw mickeys (one motion every 20 ms, a few
+// pixels each, as a mouse moved by hand gives them) and back to where the
+// script left it, where a pointer check makes sure it stands. Nothing of
+// that may show in the frames the script stops at: every screen must look
+// as if the pointer had only jumped from click to click. Where the script
+// leaves the pointer is known after each click and pointer check; the
+// direction keys (the gas of a race) move it, so after them the hand waits
+// for the next click. After a key that sends the car into town, home, to
+// a challenge or a race (where the mouse steers), the hand is off the
+// mouse until the next screen it clicks on; a bet clicked starts a race,
+// and the hand waits as well.
+constexpr int16_t POINTER_START_X = 158, POINTER_START_Y = 128;
+constexpr double HAND_STEP = 0.02, HAND_LEAD = 0.05, HAND_CLEAR = 0.5;
+constexpr int HAND_PIXELS = 5;  // the most a hand moves the pointer in one step
+
+bool pointer_item(const std::string& a, int* x, int* y) {
+    if (a.empty() || (a[0] != 'c' && a[0] != 'C' && a[0] != 'm')) return false;
+    return std::sscanf(a.c_str() + 1, "%d.%d", x, y) == 2;
+}
+bool direction_key(const std::string& a) {
+    std::string k = a.rfind("e0", 0) == 0 ? a.substr(2) : a;
+    if (!k.empty() && (k.back() == 'p' || k.back() == 'r')) k.pop_back();
+    return k == "48" || k == "4b" || k == "4d" || k == "50";
+}
+
+// A path from (x, y) through a few points and back, in the window [from,
+// to]; nothing when the window is too short for one point.
+std::vector<step> hand_path(int x, int y, double from, double to, unsigned* seed) {
+    std::vector<step> out;
+    auto next = [&](int lo, int hi) {
+        *seed = *seed * 1103515245u + 12345u;
+        return lo + int((*seed >> 16) % unsigned(hi - lo + 1));
+    };
+    double t = from;
+    int px = x, py = y;
+    auto segment = [&](int qx, int qy, std::vector<step>* steps) {
+        const int n = std::max(1, (std::max(std::abs(qx - px), std::abs(qy - py)) + HAND_PIXELS - 1) / HAND_PIXELS);
+        int cx = px, cy = py;
+        for (int i = 1; i <= n; i++) {
+            const int nx = px + (qx - px) * i / n, ny = py + (qy - py) * i / n;
+            steps->push_back({t, "M" + std::to_string(2 * (nx - cx)) + "." + std::to_string(2 * (ny - cy))});
+            t += HAND_STEP;
+            cx = nx, cy = ny;
+        }
+        px = qx, py = qy;
+    };
+    auto time_for = [&](int ax, int ay, int bx, int by) {
+        return HAND_STEP * (std::max(std::abs(bx - ax), std::abs(by - ay)) / HAND_PIXELS + 2);
+    };
+    for (int k = 0; k < 4; k++) {
+        const int qx = next(8, 306), qy = next(8, 186);
+        if (t + time_for(px, py, qx, qy) + time_for(qx, qy, x, y) + HAND_STEP > to) break;
+        segment(qx, qy, &out);
+    }
+    if (out.empty()) return out;
+    segment(x, y, &out);
+    out.push_back({t, "m" + std::to_string(x) + "." + std::to_string(y)});
+    return out;
+}
+
+// The script with the hand's paths between its items, each ending half a
+// second before the next item and before any stop.
+std::vector<step> with_a_hand(std::vector<step> s, const std::vector<double>& stops, unsigned seed) {
+    std::stable_sort(s.begin(), s.end(), [](const step& a, const step& b) { return a.at < b.at; });
+    std::vector<step> out;
+    // a bet taken starts the race
+    std::set<std::string> stake_clicks;
+    for (int16_t bet : {BET_10, BET_50, BET_25, BET_100, PINK_SLIPS}) stake_clicks.insert(click(STAKE, bet));
+    int x = POINTER_START_X, y = POINTER_START_Y;
+    bool known = true, away = false;
+    for (size_t i = 0; i < s.size(); i++) {
+        out.push_back(s[i]);
+        const std::string& a = s[i].action;
+        int px, py;
+        if (pointer_item(a, &px, &py)) x = px, y = py, known = true;
+        else if (direction_key(a)) known = false;
+        // a trip into town, a race, the pumps: the game drives, and reads
+        // no pointer until the next screen that is clicked
+        if (a == KEY_C || a == KEY_D || a == KEY_G || a == KEY_R || a == KEY_P || a == ESC || stake_clicks.count(a))
+            away = true;
+        else if (pointer_item(a, &px, &py)) away = false;
+        if (!known || away || i + 1 == s.size()) continue;
+        double end = s[i + 1].at;
+        for (double st : stops)
+            if (st > s[i].at) end = std::min(end, st);
+        const std::vector<step> path = hand_path(x, y, s[i].at + HAND_LEAD, end - HAND_CLEAR, &seed);
+        out.insert(out.end(), path.begin(), path.end());
+    }
+    return out;
+}
+
+// The stops' times in a run, in seconds.
+std::vector<double> stop_times(const test::tqport_run& r, const stop* stops, size_t n) {
+    std::vector<double> t;
+    for (size_t i = 0; i < n; i++)
+        if (stops[i].snapshot < r.snapshot_times.size()) t.push_back(double(r.snapshot_times[stops[i].snapshot]) / 1e9);
+    return t;
+}
+
+// The script with a hand, played to `seconds`, with a snapshot at each of
+// the times (the stops of the run without the hand).
+test::tqport_run play_at(const std::string& keys, double seconds, int seed, const test::temp_dir& folder,
+                         const test::tqport_run& plain, const stop* stops, size_t n) {
+    std::string at;
+    for (size_t i = 0; i < n; i++) {
+        if (stops[i].snapshot >= plain.snapshot_times.size()) continue;
+        at += (at.empty() ? "" : ",") + std::to_string(plain.snapshot_times[stops[i].snapshot]);
+    }
+    // the hand's script is longer than the environment takes: from a file
+    test::temp_dir dir;
+    std::ofstream(dir.file("keys.txt")) << keys.substr(sizeof "TQ_KEYS=" - 1);
+    return test::run_tqport({"TQ_VIRTUAL_CLOCK=" + std::to_string(int(seconds)), "TQ_SEED=" + std::to_string(seed),
+                             "TQ_SNAPSHOT_AT=" + at, "TQ_KEYS=@" + dir.file("keys.txt")},
+                            {"auto"}, folder.path);
+}
+
+// Each stop of the run with the hand is the golden frame of the same stop
+// without it. The goldens are only read here (TQ_UPDATE_GOLDEN leaves them
+// to the run without the hand); a frame that differs is written beside the
+// test as NAME.hand.png.
+void expect_same_stops(const test::tqport_run& r, const stop* stops, size_t n, const char* run) {
+    ASSERT_EQ(r.snapshots.size(), n) << run;
+    for (size_t i = 0; i < n; i++) {
+        int w = 0, h = 0, gw = 0, gh = 0;
+        const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots[i], &w, &h);
+        ASSERT_FALSE(frame.empty()) << stops[i].golden;
+        std::vector<uint32_t> golden;
+        std::string err;
+        ASSERT_TRUE(test::read_png(std::string(TQ_GOLDEN_DIR) + "/" + stops[i].golden + ".png", &golden, &gw, &gh, &err))
+            << err;
+        size_t differ = 0;
+        for (size_t k = 0; k < frame.size() && k < golden.size(); k++) differ += (frame[k] & 0xFFFFFF) != (golden[k] & 0xFFFFFF);
+        EXPECT_TRUE(w == gw && h == gh && differ == 0) << run << ": " << stops[i].golden << ", " << differ << " pixels differ";
+        if (differ) test::write_png(std::string(stops[i].golden) + ".hand.png", frame.data(), w, h);
+    }
+}
+
+TEST(TqportSummer, AHandOnTheMouseBetweenTheItemsChangesNoStop) {
+    test::temp_dir plain_folder, hand_folder;
+    test::copy_demo_folder(plain_folder);
+    test::copy_demo_folder(hand_folder);
+    const test::tqport_run garage = play(script(to_the_garage()), IN_THE_GARAGE, 23, plain_folder, shots::none);
+    ASSERT_EQ(garage.status, 0) << garage.err;
+    ASSERT_EQ(garage.dgroup.size(), 0x10000u);
+
+    struct run_of {
+        std::vector<step> steps;
+        double seconds;
+        int seed;
+        const stop* stops;
+        size_t n;
+        const char* name;
+    } const runs[] = {
+        {first_run(garage.dgroup), 900, 23, FIRST_STOPS, std::size(FIRST_STOPS), "first run"},
+        {second_run(), 400, 24, SECOND_STOPS, std::size(SECOND_STOPS), "second run"},
+        {third_run(garage.dgroup), 2600, 24, THIRD_STOPS, std::size(THIRD_STOPS), "third run"},
+    };
+    unsigned seed = 1989;
+    for (const run_of& run : runs) {
+        const test::tqport_run plain = play(script(run.steps), run.seconds, run.seed, plain_folder, shots::each_second);
+        ASSERT_EQ(plain.status, 0) << run.name << ": " << plain.err;
+        ASSERT_EQ(plain.snapshot_times.size(), plain.snapshots.size()) << run.name;
+        const std::vector<step> hand = with_a_hand(run.steps, stop_times(plain, run.stops, run.n), seed++);
+        size_t moves = 0;
+        for (const step& h : hand) moves += h.action[0] == 'M';
+        EXPECT_GT(moves, 200u) << run.name << ": the hand hardly moved";
+        const test::tqport_run handled = play_at(script(hand), run.seconds, run.seed, hand_folder, plain, run.stops, run.n);
+        ASSERT_EQ(handled.status, 0) << run.name << ": " << handled.err;
+        EXPECT_EQ(handled.err, "") << run.name;
+        if (!handled.err.empty()) {  // the script beside the test, to replay by hand
+            std::ofstream keys(std::string("hand_") + std::to_string(&run - runs) + ".keys");
+            keys << script(hand).substr(sizeof "TQ_KEYS=" - 1);
+        }
+        expect_same_stops(handled, run.stops, run.n, run.name);
+    }
 }
 
 TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {

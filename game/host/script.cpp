@@ -4,6 +4,7 @@
 // replay in game engines of the time.
 //
 //   TQ_KEYS="1.5:1c,2:e048+1dp,2.2:e048+1dr,3:c120.80,4:l"
+//   TQ_KEYS=@session.txt   (the script read from a file)
 //
 // Each item is SECONDS:ACTION, items joined by commas; SECONDS counts host
 // time from the emulated clock's base. Actions:
@@ -54,7 +55,17 @@ int64_t now_ns() { return int64_t(host_now_ns()); }
 void set_text(const char* text) {
     SDL_free(script.text);
     script.env_read = true;
-    script.text = text && *text ? SDL_strdup(text) : nullptr;
+    if (text && text[0] == '@') {
+        // a script too long for the environment (a long recording) is
+        // read from the file named after the '@'
+        script.text = static_cast<char*>(SDL_LoadFile(text + 1, nullptr));
+        if (!script.text) fprintf(stderr, "TQ_KEYS: cannot read %s\n", text + 1);
+        // the file's last line break ends the script, as the item's end
+        for (char* p = script.text; p && *p; p++)
+            if (*p == '\n' || *p == '\r') *p = 0;
+    } else {
+        script.text = text && *text ? SDL_strdup(text) : nullptr;
+    }
     script.pos = 0;
     script.ended = script.text == nullptr;
     ptr_act = {};
