@@ -616,6 +616,9 @@ test::tqport_run play(const std::string& keys, double seconds, int seed, const t
 // and the hand waits as well.
 constexpr int16_t POINTER_START_X = 158, POINTER_START_Y = 128;
 constexpr double HAND_STEP = 0.02, HAND_LEAD = 0.05, HAND_CLEAR = 0.5;
+// after the pointer check at a path's end, the time the pointer takes to
+// come to rest there (the check waits for the game to take the motion)
+constexpr double HAND_SETTLE = 0.3;
 constexpr int HAND_PIXELS = 5;  // the most a hand moves the pointer in one step
 
 bool pointer_item(const std::string& a, int* x, int* y) {
@@ -665,7 +668,11 @@ std::vector<step> hand_path(int x, int y, double from, double to, unsigned* seed
 
 // The script with the hand's paths between its items, each ending half a
 // second before the next item and before any stop.
-std::vector<step> with_a_hand(std::vector<step> s, const std::vector<double>& stops, unsigned seed) {
+struct window {
+    double from, to;
+};
+std::vector<step> with_a_hand(std::vector<step> s, const std::vector<double>& stops, unsigned seed,
+                              std::vector<window>* moving) {
     std::stable_sort(s.begin(), s.end(), [](const step& a, const step& b) { return a.at < b.at; });
     std::vector<step> out;
     // a bet taken starts the race
@@ -689,7 +696,9 @@ std::vector<step> with_a_hand(std::vector<step> s, const std::vector<double>& st
         for (double st : stops)
             if (st > s[i].at) end = std::min(end, st);
         const std::vector<step> path = hand_path(x, y, s[i].at + HAND_LEAD, end - HAND_CLEAR, &seed);
+        if (path.empty()) continue;
         out.insert(out.end(), path.begin(), path.end());
+        moving->push_back({path.front().at, path.back().at + HAND_SETTLE});
     }
     return out;
 }
@@ -703,15 +712,13 @@ std::vector<double> stop_times(const test::tqport_run& r, const stop* stops, siz
 }
 
 // The script with a hand, played to `seconds`, with a snapshot at each of
-// the times (the stops of the run without the hand).
+// the times (ns).
 test::tqport_run play_at(const std::string& keys, double seconds, int seed, const test::temp_dir& folder,
-                         const test::tqport_run& plain, const stop* stops, size_t n) {
+                         const std::vector<long long>& times) {
     std::string at;
-    for (size_t i = 0; i < n; i++) {
-        if (stops[i].snapshot >= plain.snapshot_times.size()) continue;
-        at += (at.empty() ? "" : ",") + std::to_string(plain.snapshot_times[stops[i].snapshot]);
-    }
-    // the hand's script is longer than the environment takes: from a file
+    for (long long t : times) at += (at.empty() ? "" : ",") + std::to_string(t);
+    // the hand's script and the times are longer than the environment
+    // takes: the script from a file
     test::temp_dir dir;
     std::ofstream(dir.file("keys.txt")) << keys.substr(sizeof "TQ_KEYS=" - 1);
     return test::run_tqport({"TQ_VIRTUAL_CLOCK=" + std::to_string(int(seconds)), "TQ_SEED=" + std::to_string(seed),
@@ -719,28 +726,19 @@ test::tqport_run play_at(const std::string& keys, double seconds, int seed, cons
                             {"auto"}, folder.path);
 }
 
-// Each stop of the run with the hand is the golden frame of the same stop
-// without it. The goldens are only read here (TQ_UPDATE_GOLDEN leaves them
-// to the run without the hand); a frame that differs is written beside the
-// test as NAME.hand.png.
-void expect_same_stops(const test::tqport_run& r, const stop* stops, size_t n, const char* run) {
-    ASSERT_EQ(r.snapshots.size(), n) << run;
-    for (size_t i = 0; i < n; i++) {
-        int w = 0, h = 0, gw = 0, gh = 0;
-        const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots[i], &w, &h);
-        ASSERT_FALSE(frame.empty()) << stops[i].golden;
-        std::vector<uint32_t> golden;
-        std::string err;
-        ASSERT_TRUE(test::read_png(std::string(TQ_GOLDEN_DIR) + "/" + stops[i].golden + ".png", &golden, &gw, &gh, &err))
-            << err;
-        size_t differ = 0;
-        for (size_t k = 0; k < frame.size() && k < golden.size(); k++) differ += (frame[k] & 0xFFFFFF) != (golden[k] & 0xFFFFFF);
-        EXPECT_TRUE(w == gw && h == gh && differ == 0) << run << ": " << stops[i].golden << ", " << differ << " pixels differ";
-        if (differ) test::write_png(std::string(stops[i].golden) + ".hand.png", frame.data(), w, h);
-    }
+// The golden frame's pixels differing from a frame; -1 when it is missing.
+long golden_differs(const char* name, const std::vector<uint32_t>& frame, int w, int h) {
+    std::vector<uint32_t> golden;
+    std::string err;
+    int gw = 0, gh = 0;
+    if (!test::read_png(std::string(TQ_GOLDEN_DIR) + "/" + name + ".png", &golden, &gw, &gh, &err)) return -1;
+    if (gw != w || gh != h) return long(frame.size());
+    long differ = 0;
+    for (size_t k = 0; k < frame.size(); k++) differ += (frame[k] & 0xFFFFFF) != (golden[k] & 0xFFFFFF);
+    return differ;
 }
 
-TEST(TqportSummer, AHandOnTheMouseBetweenTheItemsChangesNoStop) {
+TEST(TqportSummer, AHandOnTheMouseBetweenTheItemsChangesNoFrame) {
     test::temp_dir plain_folder, hand_folder;
     test::copy_demo_folder(plain_folder);
     test::copy_demo_folder(hand_folder);
@@ -765,18 +763,51 @@ TEST(TqportSummer, AHandOnTheMouseBetweenTheItemsChangesNoStop) {
         const test::tqport_run plain = play(script(run.steps), run.seconds, run.seed, plain_folder, shots::each_second);
         ASSERT_EQ(plain.status, 0) << run.name << ": " << plain.err;
         ASSERT_EQ(plain.snapshot_times.size(), plain.snapshots.size()) << run.name;
-        const std::vector<step> hand = with_a_hand(run.steps, stop_times(plain, run.stops, run.n), seed++);
+        std::vector<window> moving;
+        const std::vector<step> hand = with_a_hand(run.steps, stop_times(plain, run.stops, run.n), seed++, &moving);
         size_t moves = 0;
         for (const step& h : hand) moves += h.action[0] == 'M';
         EXPECT_GT(moves, 200u) << run.name << ": the hand hardly moved";
-        const test::tqport_run handled = play_at(script(hand), run.seconds, run.seed, hand_folder, plain, run.stops, run.n);
+        // every snapshot of the run without the hand that falls where the
+        // hand's pointer is at rest where the script left it
+        std::vector<size_t> compared;
+        std::vector<long long> times;
+        for (size_t i = 0; i < plain.snapshot_times.size(); i++) {
+            const double t = double(plain.snapshot_times[i]) / 1e9;
+            bool at_rest = true;
+            for (const window& m : moving) at_rest = at_rest && (t < m.from || t > m.to);
+            if (!at_rest) continue;
+            compared.push_back(i);
+            times.push_back(plain.snapshot_times[i]);
+        }
+        for (size_t k = 0; k < run.n; k++)
+            EXPECT_TRUE(std::find(compared.begin(), compared.end(), run.stops[k].snapshot) != compared.end())
+                << run.name << ": " << run.stops[k].golden << " is not compared";
+        const test::tqport_run handled = play_at(script(hand), run.seconds, run.seed, hand_folder, times);
         ASSERT_EQ(handled.status, 0) << run.name << ": " << handled.err;
         EXPECT_EQ(handled.err, "") << run.name;
-        if (!handled.err.empty()) {  // the script beside the test, to replay by hand
+        ASSERT_EQ(handled.snapshots.size(), compared.size()) << run.name;
+        int shown = 0;
+        for (size_t k = 0; k < compared.size(); k++) {
+            int w = 0, h = 0, pw = 0, ph = 0;
+            const std::vector<uint32_t> frame = test::snapshot_pixels(handled.snapshots[k], &w, &h);
+            const std::vector<uint32_t> want = test::snapshot_pixels(plain.snapshots[compared[k]], &pw, &ph);
+            const bool same = !frame.empty() && frame == want;
+            EXPECT_TRUE(same) << run.name << ": snapshot " << compared[k] << " at " << double(times[k]) / 1e9
+                              << " s differs with the hand on the mouse";
+            if (!same && shown++ < 4) {  // beside the test, to look at
+                const std::string base = std::string("hand_") + std::to_string(&run - runs) + "_" + std::to_string(compared[k]);
+                test::write_png(base + ".png", frame.data(), w, h);
+                test::write_png(base + ".plain.png", want.data(), pw, ph);
+            }
+            for (size_t j = 0; j < run.n; j++)
+                if (run.stops[j].snapshot == compared[k])
+                    EXPECT_EQ(golden_differs(run.stops[j].golden, frame, w, h), 0) << run.name << ": " << run.stops[j].golden;
+        }
+        if (!handled.err.empty() || shown) {  // the script beside the test, to replay by hand
             std::ofstream keys(std::string("hand_") + std::to_string(&run - runs) + ".keys");
             keys << script(hand).substr(sizeof "TQ_KEYS=" - 1);
         }
-        expect_same_stops(handled, run.stops, run.n, run.name);
     }
 }
 
