@@ -92,4 +92,27 @@ TEST(TqportRecording, TheRecordingReplaysTheSameTwice) {
     EXPECT_TRUE(shots[0] == shots[1]);
 }
 
+// The same faults by script: the first car looked at, then bought, and the
+// pointer taken around the garage it drives into. The look saved the band
+// under it where the car's drawing freed it, and the pointer's shapes were
+// written over: the pointer went invisible and left a square of the Buy
+// button wherever it went. (The clicks aim at the demo's newspaper button
+// for the cars, the page's first ad and the offer's Look and Buy.)
+TEST(TqportRecording, LookThenBuyLeavesThePointerWhole) {
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    const std::string keys =
+        "TQ_KEYS=3:1c,6:1c,9:1c,13:1e,13.5:2e,14:12,16:1c,20:c178.147,24:c160.18,26:c108.123,29:39,31:c160.123,"
+        "36:m60.40,37:m250.60,38:m250.170,39:m40.160,40:m160.100,41:m100.150";
+    const test::tqport_run r =
+        test::run_tqport({"TQ_VIRTUAL_CLOCK=43", "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000", keys}, {"auto"}, folder.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "the pointer did not reach a place the script sent it";
+    ASSERT_FALSE(r.snapshots.empty());
+    int w = 0, h = 0;
+    const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots.back(), &w, &h);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_GOLDEN("rec_look_buy_garage", frame.data(), w, h);
+}
+
 }  // namespace
