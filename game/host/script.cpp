@@ -33,6 +33,7 @@ constexpr int64_t NS_PER_S = 1000000000;
 constexpr int64_t POINTER_WAIT_NS = 3 * NS_PER_S;
 constexpr int64_t CLICK_NS = 150000000;
 constexpr int CHORD_MAX = 8;
+constexpr uint64_t SCRIPT_FILE_MAX = 256u << 20;
 
 enum { PTR_IDLE, PTR_CHECKING, PTR_HOLDING };
 
@@ -55,17 +56,7 @@ int64_t now_ns() { return int64_t(host_now_ns()); }
 void set_text(const char* text) {
     SDL_free(script.text);
     script.env_read = true;
-    if (text && text[0] == '@') {
-        // a script too long for the environment (a long recording) is
-        // read from the file named after the '@'
-        script.text = static_cast<char*>(SDL_LoadFile(text + 1, nullptr));
-        if (!script.text) fprintf(stderr, "TQ_KEYS: cannot read %s\n", text + 1);
-        // the file's last line break ends the script, as the item's end
-        for (char* p = script.text; p && *p; p++)
-            if (*p == '\n' || *p == '\r') *p = 0;
-    } else {
-        script.text = text && *text ? SDL_strdup(text) : nullptr;
-    }
+    script.text = text && *text ? SDL_strdup(text) : nullptr;
     script.pos = 0;
     script.ended = script.text == nullptr;
     ptr_act = {};
@@ -217,12 +208,36 @@ bool due_now(double at, int64_t since_base) {
     return int64_t(ns < 0 ? ns - 0.5 : ns + 0.5) <= since_base;
 }
 
+// TQ_KEYS=@FILE: a script too long for the environment (a long
+// recording) read from a file, a regular one of at most SCRIPT_FILE_MAX
+// bytes; its first line break ends it.
+char* script_from_file(const char* path) {
+    SDL_PathInfo info;
+    if (!SDL_GetPathInfo(path, &info) || info.type != SDL_PATHTYPE_FILE || info.size > SCRIPT_FILE_MAX) {
+        fprintf(stderr, "TQ_KEYS: cannot read %s\n", path);
+        return nullptr;
+    }
+    char* text = static_cast<char*>(SDL_LoadFile(path, nullptr));
+    if (!text) fprintf(stderr, "TQ_KEYS: cannot read %s\n", path);
+    for (char* p = text; p && *p; p++)
+        if (*p == '\n' || *p == '\r') *p = 0;
+    return text;
+}
+
+void script_from_env() {
+    const char* env = SDL_getenv("TQ_KEYS");
+    if (!env || env[0] != '@') return set_text(env);
+    char* text = script_from_file(env + 1);
+    set_text(text);
+    SDL_free(text);
+}
+
 }  // namespace
 
 void host_set_script(const char* text) { set_text(text); }
 
 void host_script_step() {
-    if (!script.env_read) set_text(SDL_getenv("TQ_KEYS"));
+    if (!script.env_read) script_from_env();
     if (pointer_step()) return;
     if (script.ended || !host_has_kbd_handler()) return;
     const char* start = script.text + script.pos;
