@@ -37,6 +37,19 @@ TEST_F(Arena, HighStackBlocksLeaveAByteBelowAndPopRestoresThePlace) {
     EXPECT_EQ(at(arena_alloc(100, 2)), 64900);
 }
 
+// A block popped a second time (the stacks were reset under it, and its
+// owner pops it after): the stack stays at its top, and the next block is
+// still handed out at the top of the arena, not wherever the word past
+// the marks points.
+TEST_F(Arena, APopPastTheTopStaysAtTheTop) {
+    EXPECT_EQ(at(arena_alloc(100, 2)), 64900);
+    arena_reset_stacks();
+    arena_pop(1);
+    arena_pop(3);
+    EXPECT_EQ(at(arena_alloc(100, 2)), 64900);
+    EXPECT_EQ(at(arena_alloc(100, 2)), 64799);
+}
+
 TEST_F(Arena, HighLinearBlocksSurviveAReset) {
     EXPECT_EQ(at(arena_alloc(1000, 3)), 64000);
     arena_reset();

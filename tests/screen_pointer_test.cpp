@@ -239,6 +239,49 @@ TEST_F(Pointer, ShownMovedAndHiddenRestoresTheBackground) {
     EXPECT_TRUE(page_bytes(PAGE1) == bg);
 }
 
+// A screen drawn under a pointer the hide left on the old screen (-4
+// keeps its picture and its saved square): when the pointer comes back
+// and moves, the new screen keeps its pixels, with no square of the old
+// one where the pointer stood; where only part of the square was drawn
+// anew, the rest gets the old background back.
+TEST_F(Pointer, ANewScreenUnderThePointerKeepsItsPixels) {
+    dg_ww(DOUBLE_BUFFERED, 0);
+    dg_wfar(DRAW_PAGE, FRONT_PAGE);
+    const struct {
+        const char* what;
+        int16_t redrawn_from;  // the first column of the new screen
+    } cases[] = {{"the whole screen drawn anew", 0}, {"the right half of the square drawn anew", 48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::video_pattern(PAGE0, 3);
+        const std::vector<uint8_t> old_screen = page_bytes(PAGE0);
+        dg_wb(CURSOR_KEYS_ON, 0);
+        dg_wdw(CURSOR_LAST_END, 0xFFFFFFFF);
+        dg_ww(CURSOR_SAVE_W, 0);
+        dg_ww(CURSOR_X, 40);
+        dg_ww(CURSOR_Y, 50);
+        cursor_ctl(CURSOR_SHOW);
+        expect_pointer(PAGE0, old_screen, 40, 50, 1);
+        cursor_ctl(CURSOR_HIDE_KEEP);  // the pointer left standing, its square kept
+        expect_pointer(PAGE0, old_screen, 40, 50, 1);
+        const std::vector<uint8_t> left_standing = page_bytes(PAGE0);
+        // the next screen, drawn over the pointer from column redrawn_from;
+        // left of it the page keeps the pointer over the old screen
+        test::video_pattern(PAGE0, 7);
+        std::vector<uint8_t> want = page_bytes(PAGE0);
+        for (size_t p = 0; p < 4; p++)
+            for (int y = 0; y < 200; y++)
+                for (int b = 0; b < c.redrawn_from / 8; b++) {
+                    const size_t at = p * PAGE_BYTES + size_t(y * 40 + b);
+                    ega_plane(int(p))[PAGE0 + y * 40 + b] = left_standing[at];
+                    want[at] = old_screen[at];
+                }
+        cursor_ctl(CURSOR_SHOW);
+        cursor_redraw(200, 120);
+        expect_pointer(PAGE0, want, 200, 120, 1);
+    }
+}
+
 TEST_F(Pointer, ShowLevelCountsHidesAndShows) {
     dg_wb(CURSOR_KEYS_ON, 0);
     dg_wdw(CURSOR_LAST_END, 0xFFFFFFFF);

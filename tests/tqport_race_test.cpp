@@ -189,4 +189,30 @@ TEST(TqportRace, DebugRacesRunFromTheGridToTheirEnd) {
     }
 }
 
+// The body shop's bill after the crash of the race never steered: every
+// way of paying pays, and the car is driven home. P and Enter are the
+// dialog's keys; the Pay button takes a click of any length, down to a
+// press and a release a pump apart.
+TEST(TqportRace, TheBodyShopIsPaidByKeyAndByAnyClick) {
+    const struct {
+        const char* how;
+        test::key_items answer;
+    } ways[] = {
+        {"the Pay button", {{62, PAY}}},
+        {"P", {{62, "19"}}},
+        {"Enter", {{62, "1c"}}},
+        {"a click of no length on Pay", {{61.5, "m116.111"}, {62, "lp"}, {62, "lr"}}},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        const std::string keys = keys_env(scripted_player(60) + w.answer);
+        const test::tqport_run r = test::run_tqport(with(ROAD, {clock_env(180), "TQ_SNAPSHOT_MS=1000000", keys}), {});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        ASSERT_EQ(r.dgroup.size(), 0x10000u);
+        EXPECT_TRUE(test::dg_ended_by_the_game(r.dgroup)) << "the bill was not answered";
+        EXPECT_EQ(test::dg_dword(r.dgroup, MONEY), 750 - REPAIR) << "the repair was not paid";
+    }
+}
+
 }  // namespace

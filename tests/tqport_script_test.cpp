@@ -4,6 +4,8 @@
 // same messages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "test_support.h"
 
 namespace {
@@ -31,6 +33,23 @@ TEST(TqportScript, ABadScriptItemEndsTheScriptWithALine) {
     test::tqport_run r = test::run_tqport({"TQ_VIRTUAL_CLOCK=1", "TQ_KEYS=0.1:1c,0.2:zz,0.3:1c"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "TQ_KEYS: cannot read \"zz,0.3:1c\", script ended\n");
+}
+
+// TQ_KEYS=@FILE reads the script from a file, up to its first line break;
+// a file that is not there or is no file is said once, and the game plays
+// on without a script. A motion item whose numbers cannot be read ends the
+// script as any such item does.
+TEST(TqportScript, AScriptFromAFile) {
+    test::temp_dir dir;
+    std::ofstream(dir.file("keys.txt")) << "0.1:M4.-6,0.2:M3\n0.3:1c";
+    test::tqport_run r = test::run_tqport({"TQ_VIRTUAL_CLOCK=1", "TQ_KEYS=@" + dir.file("keys.txt")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "TQ_KEYS: cannot read \"M3\", script ended\n") << "the script was not the file's first line";
+    for (const std::string& bad : {dir.file("none.txt"), dir.path}) {
+        r = test::run_tqport({"TQ_VIRTUAL_CLOCK=1", "TQ_KEYS=@" + bad});
+        EXPECT_EQ(r.status, 0) << bad;
+        EXPECT_EQ(r.err, "TQ_KEYS: cannot read " + bad + "\n");
+    }
 }
 
 // A fraction of a second is a clock; what is not a number of seconds ends

@@ -71,6 +71,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -596,6 +597,218 @@ test::tqport_run play(const std::string& keys, double seconds, int seed, const t
     return test::run_tqport({"TQ_VIRTUAL_CLOCK=" + std::to_string(int(seconds)), "TQ_SEED=" + std::to_string(seed),
                              taken == shots::none ? "TQ_SNAPSHOT_MS=1000000" : "TQ_SNAPSHOT_MS=1000", keys},
                             {"auto"}, folder.path);
+}
+
+// --- a hand on the mouse ------------------------------------------------------------------
+
+// The script is played by a hand that keeps moving the mouse: after each
+// item, while the screen it brought up is drawn, the pointer goes across
+// the screen along a path of raw mickeys (one motion every 20 ms, a few
+// pixels each, as a mouse moved by hand gives them) and back to where the
+// script left it, where a pointer check makes sure it stands. Nothing of
+// that may show in the frames the script stops at: every screen must look
+// as if the pointer had only jumped from click to click. Where the script
+// leaves the pointer is known after each click and pointer check; the
+// direction keys (the gas of a race) move it, so after them the hand waits
+// for the next click. After a key that sends the car into town, home, to
+// a challenge or a race (where the mouse steers), the hand is off the
+// mouse until the next screen it clicks on; a bet clicked starts a race,
+// and the hand waits as well.
+constexpr int16_t POINTER_START_X = 158, POINTER_START_Y = 128;
+constexpr double HAND_STEP = 0.02, HAND_LEAD = 0.05, HAND_CLEAR = 0.5;
+// after the pointer check at a path's end, the time the pointer takes to
+// come to rest there (the check waits for the game to take the motion)
+constexpr double HAND_SETTLE = 0.3;
+constexpr int HAND_PIXELS = 5;  // the most a hand moves the pointer in one step
+
+bool pointer_item(const std::string& a, int* x, int* y) {
+    if (a.empty() || (a[0] != 'c' && a[0] != 'C' && a[0] != 'm')) return false;
+    return std::sscanf(a.c_str() + 1, "%d.%d", x, y) == 2;
+}
+bool direction_key(const std::string& a) {
+    std::string k = a.rfind("e0", 0) == 0 ? a.substr(2) : a;
+    if (!k.empty() && (k.back() == 'p' || k.back() == 'r')) k.pop_back();
+    return k == "48" || k == "4b" || k == "4d" || k == "50";
+}
+
+// A path from (x, y) through a few points and back, in the window [from,
+// to]; nothing when the window is too short for one point.
+std::vector<step> hand_path(int x, int y, double from, double to, unsigned* seed) {
+    std::vector<step> out;
+    auto next = [&](int lo, int hi) {
+        *seed = *seed * 1103515245u + 12345u;
+        return lo + int((*seed >> 16) % unsigned(hi - lo + 1));
+    };
+    double t = from;
+    int px = x, py = y;
+    auto segment = [&](int qx, int qy, std::vector<step>* steps) {
+        const int n = std::max(1, (std::max(std::abs(qx - px), std::abs(qy - py)) + HAND_PIXELS - 1) / HAND_PIXELS);
+        int cx = px, cy = py;
+        for (int i = 1; i <= n; i++) {
+            const int nx = px + (qx - px) * i / n, ny = py + (qy - py) * i / n;
+            steps->push_back({t, "M" + std::to_string(2 * (nx - cx)) + "." + std::to_string(2 * (ny - cy))});
+            t += HAND_STEP;
+            cx = nx, cy = ny;
+        }
+        px = qx, py = qy;
+    };
+    auto time_for = [&](int ax, int ay, int bx, int by) {
+        return HAND_STEP * (std::max(std::abs(bx - ax), std::abs(by - ay)) / HAND_PIXELS + 2);
+    };
+    for (int k = 0; k < 4; k++) {
+        const int qx = next(8, 306), qy = next(8, 186);
+        if (t + time_for(px, py, qx, qy) + time_for(qx, qy, x, y) + HAND_STEP > to) break;
+        segment(qx, qy, &out);
+    }
+    if (out.empty()) return out;
+    segment(x, y, &out);
+    out.push_back({t, "m" + std::to_string(x) + "." + std::to_string(y)});
+    return out;
+}
+
+// The script with the hand's paths between its items, each ending half a
+// second before the next item and before any stop.
+struct window {
+    double from, to;
+};
+std::vector<step> with_a_hand(std::vector<step> s, const std::vector<double>& stops, unsigned seed,
+                              std::vector<window>* moving) {
+    std::stable_sort(s.begin(), s.end(), [](const step& a, const step& b) { return a.at < b.at; });
+    std::vector<step> out;
+    // a bet taken starts the race
+    std::set<std::string> stake_clicks;
+    for (int16_t bet : {BET_10, BET_50, BET_25, BET_100, PINK_SLIPS}) stake_clicks.insert(click(STAKE, bet));
+    int x = POINTER_START_X, y = POINTER_START_Y;
+    bool known = true, away = false;
+    for (size_t i = 0; i < s.size(); i++) {
+        out.push_back(s[i]);
+        const std::string& a = s[i].action;
+        int px, py;
+        if (pointer_item(a, &px, &py)) x = px, y = py, known = true;
+        else if (direction_key(a)) known = false;
+        // a trip into town, a race, the pumps: the game drives, and reads
+        // no pointer until the next screen that is clicked
+        if (a == KEY_C || a == KEY_D || a == KEY_G || a == KEY_R || a == KEY_P || a == ESC || stake_clicks.count(a))
+            away = true;
+        else if (pointer_item(a, &px, &py)) away = false;
+        if (!known || away || i + 1 == s.size()) continue;
+        double end = s[i + 1].at;
+        for (double st : stops)
+            if (st > s[i].at) end = std::min(end, st);
+        const std::vector<step> path = hand_path(x, y, s[i].at + HAND_LEAD, end - HAND_CLEAR, &seed);
+        if (path.empty()) continue;
+        out.insert(out.end(), path.begin(), path.end());
+        moving->push_back({path.front().at, path.back().at + HAND_SETTLE});
+    }
+    return out;
+}
+
+// The stops' times in a run, in seconds.
+std::vector<double> stop_times(const test::tqport_run& r, const stop* stops, size_t n) {
+    std::vector<double> t;
+    for (size_t i = 0; i < n; i++)
+        if (stops[i].snapshot < r.snapshot_times.size()) t.push_back(double(r.snapshot_times[stops[i].snapshot]) / 1e9);
+    return t;
+}
+
+// The script with a hand, played to `seconds`, with a snapshot at each of
+// the times (ns).
+test::tqport_run play_at(const std::string& keys, double seconds, int seed, const test::temp_dir& folder,
+                         const std::vector<long long>& times) {
+    std::string at;
+    for (long long t : times) at += (at.empty() ? "" : ",") + std::to_string(t);
+    // the hand's script and the times are longer than the environment
+    // takes: the script from a file
+    test::temp_dir dir;
+    std::ofstream(dir.file("keys.txt")) << keys.substr(sizeof "TQ_KEYS=" - 1);
+    return test::run_tqport({"TQ_VIRTUAL_CLOCK=" + std::to_string(int(seconds)), "TQ_SEED=" + std::to_string(seed),
+                             "TQ_SNAPSHOT_AT=" + at, "TQ_KEYS=@" + dir.file("keys.txt")},
+                            {"auto"}, folder.path);
+}
+
+// The golden frame's pixels differing from a frame; -1 when it is missing.
+long golden_differs(const char* name, const std::vector<uint32_t>& frame, int w, int h) {
+    std::vector<uint32_t> golden;
+    std::string err;
+    int gw = 0, gh = 0;
+    if (!test::read_png(std::string(TQ_GOLDEN_DIR) + "/" + name + ".png", &golden, &gw, &gh, &err)) return -1;
+    if (gw != w || gh != h) return long(frame.size());
+    long differ = 0;
+    for (size_t k = 0; k < frame.size(); k++) differ += (frame[k] & 0xFFFFFF) != (golden[k] & 0xFFFFFF);
+    return differ;
+}
+
+TEST(TqportSummer, AHandOnTheMouseBetweenTheItemsChangesNoFrame) {
+    test::temp_dir plain_folder, hand_folder;
+    test::copy_demo_folder(plain_folder);
+    test::copy_demo_folder(hand_folder);
+    const test::tqport_run garage = play(script(to_the_garage()), IN_THE_GARAGE, 23, plain_folder, shots::none);
+    ASSERT_EQ(garage.status, 0) << garage.err;
+    ASSERT_EQ(garage.dgroup.size(), 0x10000u);
+
+    struct run_of {
+        std::vector<step> steps;
+        double seconds;
+        int seed;
+        const stop* stops;
+        size_t n;
+        const char* name;
+    } const runs[] = {
+        {first_run(garage.dgroup), 900, 23, FIRST_STOPS, std::size(FIRST_STOPS), "first run"},
+        {second_run(), 400, 24, SECOND_STOPS, std::size(SECOND_STOPS), "second run"},
+        {third_run(garage.dgroup), 2600, 24, THIRD_STOPS, std::size(THIRD_STOPS), "third run"},
+    };
+    unsigned seed = 1989;
+    for (const run_of& run : runs) {
+        const test::tqport_run plain = play(script(run.steps), run.seconds, run.seed, plain_folder, shots::each_second);
+        ASSERT_EQ(plain.status, 0) << run.name << ": " << plain.err;
+        ASSERT_EQ(plain.snapshot_times.size(), plain.snapshots.size()) << run.name;
+        std::vector<window> moving;
+        const std::vector<step> hand = with_a_hand(run.steps, stop_times(plain, run.stops, run.n), seed++, &moving);
+        size_t moves = 0;
+        for (const step& h : hand) moves += h.action[0] == 'M';
+        EXPECT_GT(moves, 200u) << run.name << ": the hand hardly moved";
+        // every snapshot of the run without the hand that falls where the
+        // hand's pointer is at rest where the script left it
+        std::vector<size_t> compared;
+        std::vector<long long> times;
+        for (size_t i = 0; i < plain.snapshot_times.size(); i++) {
+            const double t = double(plain.snapshot_times[i]) / 1e9;
+            bool at_rest = true;
+            for (const window& m : moving) at_rest = at_rest && (t < m.from || t > m.to);
+            if (!at_rest) continue;
+            compared.push_back(i);
+            times.push_back(plain.snapshot_times[i]);
+        }
+        for (size_t k = 0; k < run.n; k++)
+            EXPECT_TRUE(std::find(compared.begin(), compared.end(), run.stops[k].snapshot) != compared.end())
+                << run.name << ": " << run.stops[k].golden << " is not compared";
+        const test::tqport_run handled = play_at(script(hand), run.seconds, run.seed, hand_folder, times);
+        ASSERT_EQ(handled.status, 0) << run.name << ": " << handled.err;
+        EXPECT_EQ(handled.err, "") << run.name;
+        ASSERT_EQ(handled.snapshots.size(), compared.size()) << run.name;
+        int shown = 0;
+        for (size_t k = 0; k < compared.size(); k++) {
+            int w = 0, h = 0, pw = 0, ph = 0;
+            const std::vector<uint32_t> frame = test::snapshot_pixels(handled.snapshots[k], &w, &h);
+            const std::vector<uint32_t> want = test::snapshot_pixels(plain.snapshots[compared[k]], &pw, &ph);
+            const bool same = !frame.empty() && frame == want;
+            EXPECT_TRUE(same) << run.name << ": snapshot " << compared[k] << " at " << double(times[k]) / 1e9
+                              << " s differs with the hand on the mouse";
+            if (!same && shown++ < 4) {  // beside the test, to look at
+                const std::string base = std::string("hand_") + std::to_string(&run - runs) + "_" + std::to_string(compared[k]);
+                test::write_png(base + ".png", frame.data(), w, h);
+                test::write_png(base + ".plain.png", want.data(), pw, ph);
+            }
+            for (size_t j = 0; j < run.n; j++)
+                if (run.stops[j].snapshot == compared[k])
+                    EXPECT_EQ(golden_differs(run.stops[j].golden, frame, w, h), 0) << run.name << ": " << run.stops[j].golden;
+        }
+        if (!handled.err.empty() || shown) {  // the script beside the test, to replay by hand
+            std::ofstream keys(std::string("hand_") + std::to_string(&run - runs) + ".keys");
+            keys << script(hand).substr(sizeof "TQ_KEYS=" - 1);
+        }
+    }
 }
 
 TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {

@@ -365,4 +365,35 @@ TEST(TqportTown, ARoadRaceStoppedByThePoliceEndsInJailAndTheNextMorning) {
     expect_frame(r, "town_jail_game_over");
 }
 
+// A hand on the mouse during the drive through town pushes it far up and
+// to the left; at the drive-in, where the pointer is not drawn, the $10
+// button is reached by motion alone, counted from the screen's corner, and
+// clicked: the pointer stayed on the screen all the while, so the click
+// lands on the button and the race is on.
+TEST(TqportTown, APointerPushedOffTheScreenStaysOnItAndClicks) {
+    player p;
+    const std::vector<uint8_t> garage = buy_the_first_car(p);
+    ASSERT_FALSE(garage.empty());
+    p.at(32, dg_click_on(garage, DLG_GARAGE, GARAGE_DRIVE_IN));
+    for (int k = 0; k < 40; k++) p.at(34 + 0.1 * k, "M-200.-200");
+    p.at(50, dg_click_on(stop_at(p, 50).dgroup, DIALOG_DRIVEIN, DI_CHALLENGE));
+    p.at(52, "20");  // a drag race (the key D)
+    test::tqport_run r = stop_at(p, 53);
+    ASSERT_TRUE(ran(r));
+    ASSERT_EQ(dg_top_dialog(r.dgroup), DLG_STAKE);
+    // the button's middle, as motion from where the challenge's click left
+    // the pointer, after a push into the corner
+    const std::string button = dg_click_on(r.dgroup, DLG_STAKE, STAKE_10_BUTTON);
+    int bx = 0, by = 0;
+    ASSERT_EQ(std::sscanf(button.c_str(), "c%d.%d", &bx, &by), 2) << button;
+    p.at(53.2, "M-2000.-2000");
+    p.at(53.4, "M" + std::to_string(2 * bx) + "." + std::to_string(2 * by));
+    p.at(54, "lp");
+    p.at(54.1, "lr");
+    r = stop_at(p, 60);
+    ASSERT_TRUE(ran(r));
+    EXPECT_EQ(r.dgroup[RACING], 1) << "the click missed the button";
+    EXPECT_EQ(dg_word(r.dgroup, STAKE_AMOUNT), 10);
+}
+
 }  // namespace

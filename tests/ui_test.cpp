@@ -530,6 +530,40 @@ TEST_F(Ui, ListHighlightFollowsThePointerAndTheKeys) {
 
 // --- text entry ------------------------------------------------------------------------------
 
+// The help of a hotspot on the status line: shown while the pointer is
+// over it, taken off when the pointer leaves for a place without help;
+// a text the screen printed on the line after the help stays.
+TEST_F(Ui, TheHelpGoesWhenThePointerLeavesItsHotspot) {
+    buttons_dialog();
+    status_init(190);
+    ui_push(DLG_BUTTONS);
+    const int16_t row = dg_rsw(STATUS_ROW);
+    const uint8_t fill = dg_rb(uint16_t(ui_scheme_at(11) + 2));  // the status line's colours are scheme 11's
+    auto text_pixels = [&] {
+        int n = 0;
+        for (int y = row; y < row + 8; y++)
+            for (int x = dg_rsw(STATUS_LABEL_W); x < 320; x++) n += test::video_pixel(VIEW, x, y) != fill;
+        return n;
+    };
+    const int empty = text_pixels();
+    ui_pointer_help(70, 70);  // on OK
+    const int ok = text_pixels();
+    EXPECT_GT(ok, empty) << "no help for OK";
+    ui_pointer_help(130, 70);  // on the hidden hotspot: its own help
+    EXPECT_GT(text_pixels(), empty);
+    EXPECT_NE(text_pixels(), ok);
+    ui_pointer_help(30, 150);  // nowhere: the line is empty again
+    EXPECT_EQ(text_pixels(), empty);
+
+    ui_pointer_help(70, 70);
+    dg_ww(STATUS_CLEAR, 1);
+    status_print(-1, far_ptr(DGROUP_SEG, uint16_t(UI_TEXT_POOL + text("The screen's own"))), 0);
+    const int own = text_pixels();
+    ui_pointer_help(30, 150);
+    EXPECT_EQ(text_pixels(), own) << "the screen's text was taken for the help";
+    ui_pop(0);
+}
+
 TEST_F(Ui, TextFieldWhileEditing) {
     field_dialog();
     mem_write(DGROUP_SEG, BUFFER, "AB", 3);

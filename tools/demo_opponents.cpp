@@ -197,7 +197,8 @@ const dialog DIALOGS[] = {
       {318, UK_BOX, S_PANEL, "Body shop", 0, 0, 56, 60, 264, 126, 319},
       {319, UK_TEXT_CENTRED, S_PANEL, nullptr, REPAIR_TEXT_HEAVY, 0, 56, 72, 264, 84, 320},
       {320, UK_TEXT_CENTRED, S_PANEL, "Pay, or sell the wreck?", 0, 0, 56, 86, 264, 98, 316}},
-     {{K_S, REPAIR_SELL}}},
+     // P or Enter pays, S sells
+     {{K_P, REPAIR_PAY}, {K_ENTER, REPAIR_PAY}, {K_S, REPAIR_SELL}}},
     {DIALOG_REPAIR_LIGHT,
      {{321, UK_ROOT, 0, nullptr, 0, 0, 0, 0, 0, 0, 324},
       {322, UK_BUTTON, S_BUTTON, "Pay", 0, REPAIR_PAY, 84, 104, 148, 118, 323},
@@ -206,7 +207,7 @@ const dialog DIALOGS[] = {
       {324, UK_BOX, S_PANEL, "Body shop", 0, 0, 56, 60, 264, 126, 325},
       {325, UK_TEXT_CENTRED, S_PANEL, nullptr, REPAIR_TEXT_LIGHT, 0, 56, 72, 264, 84, 326},
       {326, UK_TEXT_CENTRED, S_PANEL, "Pay, or sell the wreck?", 0, 0, 56, 86, 264, 98, 322}},
-     {{K_S, REPAIR_SELL}}},
+     {{K_P, REPAIR_PAY}, {K_ENTER, REPAIR_PAY}, {K_S, REPAIR_SELL}}},
 
     // 33: the result box's two lines
     {DIALOG_RESULT,

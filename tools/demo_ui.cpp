@@ -264,7 +264,14 @@ const message MESSAGES[] = {
     {6204, 1, {"You beat the king!", "The crown is yours."}},
     {6247, 3, {"Same car!"}},
     {6261, 1, {"Take the old gearbox", "out first."}},
-    {6390, 2, {"Click the things in the", "garage to work on your", "car, or the door to", "drive into town."}},
+    // the garage's help, short enough to end before the body shop's
+    // refusals that follow it in the pool (a longer text ran into them,
+    // and the refusals drew its last words over the garage)
+    {6390, 3, {"Click what to fix."}},  // ends before 6420
+    {6420, 3, {"Not on this car."}},         // the lowered stance
+    {6454, 3, {"Not on this car."}},         // the body kit and the wheels
+    {6489, 3, {"Not enough money."}},
+    {6517, 3, {"Stickers are $5."}},
 };
 
 // The fixed texts the list box, the text entry and the fatal message use.

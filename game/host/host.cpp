@@ -49,7 +49,16 @@ struct {
     int64_t last_ns;
     int counter;
     bool warned;  // a failed snapshot was reported
+    // TQ_SNAPSHOT_AT: the times (ns since the clock's base) at which to
+    // take the snapshots instead of the interval's, the next one at `at`
+    char* at_list;
+    size_t at;
+    bool at_mode;
+    bool composed;  // a timed snapshot composed a change not presented yet
 } snap;
+
+// Host time since the clock's base, as TQ_KEYS and the snapshot times count it.
+int64_t since_clock_base() { return int64_t(host_now_ns()) - host_time().clock_start_ns; }
 
 char* join_path(const char* dir, const char* name) {
     size_t n = SDL_strlen(dir) + 1 + SDL_strlen(name) + 1;
@@ -100,31 +109,83 @@ void snapshot_config(const char* dir, const char* ms) {
     snap.taken_any = false;
     snap.counter = 0;
     snap.warned = false;
+    SDL_free(snap.at_list);
+    const char* at = SDL_getenv("TQ_SNAPSHOT_AT");
+    snap.at_list = at && *at ? SDL_strdup(at) : nullptr;
+    snap.at = 0;
+    snap.at_mode = snap.at_list != nullptr;
+    snap.composed = false;
 }
 
-void snapshot_if_due() {
-    if (!snap.env_read) snapshot_config(SDL_getenv("TQ_SNAPSHOT_DIR"), SDL_getenv("TQ_SNAPSHOT_MS"));
-    if (!snap.dir) return;
-    int64_t now = int64_t(host_now_ns());
-    if (snap.taken_any && now - snap.last_ns < snap.interval_ns) return;
-    // DIFFERS: the folder is made (with its parents) before the first
-    // snapshot, and a snapshot that cannot be written is said once on
-    // standard error; otherwise a mistyped folder silently captured nothing.
+// The next time of TQ_SNAPSHOT_AT, or -1 when none is left (or the list
+// cannot be read further).
+int64_t next_snapshot_time() {
+    if (!snap.at_list) return -1;
+    const char* p = snap.at_list + snap.at;
+    if (*p == ',') p++;
+    char* end = nullptr;
+    const long long v = SDL_strtoll(p, &end, 10);
+    if (end == p) return -1;
+    return v;
+}
+
+// One snapshot of the frame as it stands, with its time in times.txt
+// beside it: "snapNNNN TIME" in nanoseconds since the clock's base.
+void snapshot_write() {
     bool saved = snap.taken_any || SDL_CreateDirectory(snap.dir);
     snap.taken_any = true;
-    snap.last_ns = now;
     char path[SNAPSHOT_PATH_MAX];
-    SDL_snprintf(path, sizeof path, "%s/snap%04d.bmp", snap.dir, snap.counter++);
+    const int n = snap.counter++;
+    SDL_snprintf(path, sizeof path, "%s/snap%04d.bmp", snap.dir, n);
     if (saved) {
         SDL_Surface* s = SDL_CreateSurfaceFrom(frame_w, frame_h, SDL_PIXELFORMAT_XRGB8888, frame, frame_w * 4);
         saved = s && SDL_SaveBMP(s, path);
         SDL_DestroySurface(s);
+    }
+    if (saved) {
+        char times[SNAPSHOT_PATH_MAX];
+        SDL_snprintf(times, sizeof times, "%s/times.txt", snap.dir);
+        if (FILE* f = fopen(times, n == 0 ? "w" : "a")) {
+            fprintf(f, "snap%04d %lld\n", n, (long long)since_clock_base());
+            fclose(f);
+        }
     }
     if (!saved && !snap.warned) {
         // once: a debugging aid must not flood the console every 2 s
         fprintf(stderr, "snapshot %s not written: %s\n", path, SDL_GetError());
         snap.warned = true;
     }
+}
+
+// TQ_SNAPSHOT_AT: at each time, the frame as a snapshot of the interval's
+// would have taken it there: at the first presentation step at that time
+// whose picture changed (or the first after it), whether or not the frame
+// is presented (a run whose pointer moved presents more frames between).
+void snapshot_at_due() {
+    if (!snap.env_read) snapshot_config(SDL_getenv("TQ_SNAPSHOT_DIR"), SDL_getenv("TQ_SNAPSHOT_MS"));
+    if (!snap.at_mode || !snap.dir || !frame_source) return;
+    for (int64_t t; (t = next_snapshot_time()) >= 0 && since_clock_base() >= t;) {
+        if (frame_source(frame)) snap.composed = true;
+        else if (!snap.composed && since_clock_base() == t) return;  // the picture may yet change at t
+        snapshot_write();
+        const char* p = snap.at_list + snap.at;
+        if (*p == ',') p++;
+        char* end = nullptr;
+        SDL_strtoll(p, &end, 10);
+        snap.at = size_t(end - snap.at_list);
+    }
+}
+
+void snapshot_if_due() {
+    if (!snap.env_read) snapshot_config(SDL_getenv("TQ_SNAPSHOT_DIR"), SDL_getenv("TQ_SNAPSHOT_MS"));
+    if (!snap.dir || snap.at_mode) return;
+    int64_t now = int64_t(host_now_ns());
+    if (snap.taken_any && now - snap.last_ns < snap.interval_ns) return;
+    // DIFFERS: the folder is made (with its parents) before the first
+    // snapshot, and a snapshot that cannot be written is said once on
+    // standard error; otherwise a mistyped folder silently captured nothing.
+    snap.last_ns = now;
+    snapshot_write();
 }
 
 // With snapshots on, the game's data segment as the run leaves it, beside
@@ -289,9 +350,14 @@ void input_event(const SDL_Event& e) {
     }
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP:
-        // the game polls the buttons; only a recording takes them as events
-        if (host_recording() && (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT))
-            host_record_button(e.button.button == SDL_BUTTON_LEFT ? 1 : 2, e.type == SDL_EVENT_MOUSE_BUTTON_DOWN);
+        // the game polls the buttons; a recording takes them as events, and
+        // a press is kept for the next poll
+        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
+            const uint8_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : 2;
+            const bool down = e.type == SDL_EVENT_MOUSE_BUTTON_DOWN;
+            if (host_recording()) host_record_button(bit, down);
+            else if (down) host_mouse_pressed(bit);
+        }
         break;
     case SDL_EVENT_GAMEPAD_ADDED:
         host_gamepad_added(e.gdevice.which);
@@ -308,8 +374,11 @@ void input_event(const SDL_Event& e) {
 
 bool host_try_present() {
     if (!frame_source) return false;
+    snapshot_at_due();
     if (int64_t(host_now_ns()) - last_present_ns <= PRESENT_GAP_NS) return false;
-    if (!frame_source(frame)) return false;
+    const bool changed = frame_source(frame) || snap.composed;
+    snap.composed = false;
+    if (!changed) return false;
     snapshot_if_due();
     // A frame the same as the one on the screen (the game drew on the page
     // not shown, or drew again what was there) is neither uploaded nor

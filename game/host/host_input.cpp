@@ -19,6 +19,9 @@ constexpr float MICKEY_LIMIT = 32767.0f;
 
 float mickey_x, mickey_y;
 uint8_t script_buttons;
+// Presses since the game last read the buttons, as a mouse driver counts
+// them: a press let go again before the next read is still seen once.
+uint8_t presses;
 host_pointer_query_fn pointer_query;
 SDL_Gamepad* gamepad;
 SDL_JoystickID gamepad_id;
@@ -54,9 +57,16 @@ void host_mouse_motion(float xrel, float yrel, int win_w, int win_h) {
     if (aw < 1 || ah < 1) return;
     int fw, fh;
     host_frame_size(&fw, &fh);
-    mickey_x = clampf(mickey_x + xrel * MICKEYS_PER_PIXEL * float(fw) / float(aw), MICKEY_LIMIT);
-    mickey_y = clampf(mickey_y + yrel * MICKEYS_PER_PIXEL * float(fh) / float(ah), MICKEY_LIMIT);
+    const float dx = xrel * MICKEYS_PER_PIXEL * float(fw) / float(aw), dy = yrel * MICKEYS_PER_PIXEL * float(fh) / float(ah);
+    if (host_recording()) {  // handed over at the pump's script place
+        host_record_motion(dx, dy);
+        return;
+    }
+    mickey_x = clampf(mickey_x + dx, MICKEY_LIMIT);
+    mickey_y = clampf(mickey_y + dy, MICKEY_LIMIT);
 }
+
+void host_mouse_pressed(uint8_t buttons) { presses |= buttons; }
 
 void host_mouse_mickeys(int16_t* x, int16_t* y) {
     process_events();
@@ -82,7 +92,11 @@ void host_mouse_read(uint8_t* buttons) {
         if (f & SDL_BUTTON_LMASK) b |= 1;
         if (f & SDL_BUTTON_RMASK) b |= 2;  // the middle button is not used
     }
-    *buttons = uint8_t(b | script_buttons);
+    // DIFFERS: a press is reported down at least once, however short: the
+    // button's state alone lost a click whose press and release both fell
+    // between two reads (a quick tap while the game drew).
+    *buttons = uint8_t(b | script_buttons | presses);
+    presses = 0;
 }
 
 void host_mouse_set_relative(bool on) {
@@ -94,6 +108,7 @@ host_pointer_query_fn host_pointer_query() { return pointer_query; }
 
 void host_script_buttons(uint8_t press, uint8_t release) {
     script_buttons = uint8_t((script_buttons | press) & ~release);
+    host_mouse_pressed(press);
 }
 
 void host_gamepad_added(uint32_t id) { open_gamepad(id); }
@@ -136,7 +151,7 @@ bool host_joy_read(int16_t* x, int16_t* y, uint8_t* buttons) {
 
 void host_input_reset() {
     mickey_x = mickey_y = 0;
-    script_buttons = 0;
+    script_buttons = presses = 0;
     pointer_query = nullptr;
     host_gamepad_close();
 }

@@ -60,6 +60,9 @@ bool host_mouse_pending_whole_zero();
 host_pointer_query_fn host_pointer_query();
 // The buttons the script holds: press ORed in, release taken out.
 void host_script_buttons(uint8_t press, uint8_t release);
+// Buttons pressed (bit 0 left, bit 1 right): the next read reports them
+// down, even when they are up again by then.
+void host_mouse_pressed(uint8_t buttons);
 void host_gamepad_added(uint32_t id);
 void host_gamepad_removed(uint32_t id);
 void host_gamepad_close();
@@ -76,6 +79,8 @@ bool host_recording();
 // right), held for the recording's step.
 void host_record_key(const uint8_t* bytes, int n);
 void host_record_button(uint8_t button, bool down);
+// Mouse motion in mickeys, held for the recording's step like a key.
+void host_record_motion(float dx, float dy);
 // The buttons the recording has handed to the game.
 uint8_t host_record_buttons();
 // Right after the script's step in the pump: one held event to the game

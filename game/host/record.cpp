@@ -13,14 +13,15 @@
 // the first pump at or after its time, which is then the very pump of the
 // recording: the game sees every key at the same point of its work.
 //
-// A button press is written as a pointer check at the game's own pointer
-// position followed by the press ("m120.80" then "lp"), and the recording
-// waits the one pump the replay spends checking the pointer. Pointer
-// motion between clicks is not written: a replay gets the clicks at their
-// places, not the pointer's way there.
+// Mouse motion is held the same way and handed over as whole mickeys,
+// written as "M12.-4": the replay gets the pointer's way, not only the
+// clicks, so that a session in which the pointer moved while a screen was
+// drawn replays byte for byte. A button press is written as it is ("lp",
+// then "lr"), after the motion that brought the pointer there.
 #include <SDL3/SDL.h>
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 
@@ -38,10 +39,11 @@ constexpr size_t HELD_MAX = 256;
 
 struct held_event {
     uint8_t bytes[KEY_EVENT_MAX_BYTES];  // a key event's controller bytes
-    int n;                               // 0 for a button change
+    int n;                               // 0 for a button change or motion
     uint8_t button;                      // bit 0 left, bit 1 right
     bool down;
-    bool checked;                        // the pointer check is written
+    bool motion;                         // mouse motion, in mickeys
+    float dx, dy;
 };
 
 struct {
@@ -49,10 +51,25 @@ struct {
     bool any_item;
     bool any_pump;
     int64_t last_pump;  // host time since the clock's base at the last pump
-    bool checking;      // the replay checks the pointer at this pump
     uint8_t buttons;    // the buttons as the game has been given them
+    bool any_handed;
+    uint64_t handed_tick;  // ticks run when the last item was handed over
+    float rest_x, rest_y;  // the parts of a mickey not handed over yet
     std::deque<held_event> held;
 } rec;
+
+// Whole mickeys of one axis, within what a script item can write; the rest
+// waits for the next motion.
+int16_t whole_mickeys(float* rest, float d) {
+    float t = *rest + d;
+    if (t != t) t = 0;  // no motion is not a number
+    float w = std::trunc(t);
+    if (w > 32767.0f) w = 32767.0f;
+    if (w < -32767.0f) w = -32767.0f;
+    *rest = t - w;
+    if (*rest > 1.0f || *rest < -1.0f) *rest = 0;  // what a saturated count dropped
+    return int16_t(w);
+}
 
 int64_t since_base() {
     int64_t t = int64_t(host_now_ns()) - host_time().clock_start_ns;
@@ -100,8 +117,12 @@ void perform(held_event& e, int64_t t) {
         for (int i = 0; i < e.n; i++) host_kbd_byte(e.bytes[i]);
         key_action(e.bytes, e.n, action, sizeof action);
     } else {
-        if (e.down) rec.buttons |= e.button;
-        else rec.buttons &= uint8_t(~e.button);
+        if (e.down) {
+            rec.buttons |= e.button;
+            host_mouse_pressed(e.button);
+        } else {
+            rec.buttons &= uint8_t(~e.button);
+        }
         snprintf(action, sizeof action, "%c%c", e.button == 1 ? 'l' : 'r', e.down ? 'p' : 'r');
     }
     write_item(t, action);
@@ -139,6 +160,21 @@ void host_record_button(uint8_t button, bool down) {
     rec.held.push_back(e);
 }
 
+void host_record_motion(float dx, float dy) {
+    if (!rec.file) return;
+    if (!rec.held.empty() && rec.held.back().motion) {
+        rec.held.back().dx += dx;
+        rec.held.back().dy += dy;
+        return;
+    }
+    if (rec.held.size() >= HELD_MAX) return;
+    held_event e{};
+    e.motion = true;
+    e.dx = dx;
+    e.dy = dy;
+    rec.held.push_back(e);
+}
+
 uint8_t host_record_buttons() { return rec.buttons; }
 
 void host_record_step() {
@@ -147,32 +183,36 @@ void host_record_step() {
     const bool new_time = !rec.any_pump || t > rec.last_pump;
     rec.any_pump = true;
     rec.last_pump = t;
-    if (rec.checking) {  // the replay's pointer check takes this pump
-        rec.checking = false;
-        return;
-    }
     if (rec.held.empty() || !new_time || !host_has_kbd_handler()) return;
+    // One item a tick: a replay's pumps between two ticks are one (the
+    // virtual clock jumps from tick to tick while the game waits), so a
+    // second item there would reach the game only after the next tick.
+    if (rec.any_handed && rec.handed_tick == host_time().ticks_run) return;
     // On the real clock a late pump can come after the next tick was due,
     // though that tick only runs after this step; the item is written no
     // later than that tick's due time, so that a replay (whose pumps keep
     // to the ticks) hands the event over before the same tick as here.
     const int64_t next_tick = host_tick_due_ns(host_time().ticks_run + 1) - host_time().clock_start_ns;
     const int64_t at = t < next_tick ? t : next_tick;
-    held_event& e = rec.held.front();
-    if (!e.n && e.down && !e.checked) {
-        e.checked = true;
-        int16_t x = 0, y = 0;
-        host_pointer_query_fn query = host_pointer_query();
-        if (query && query(&x, &y)) {
-            char action[32];
-            snprintf(action, sizeof action, "m%d.%d", x, y);
-            write_item(at, action);
-            rec.checking = true;
-            return;
-        }
+    // motion of less than a mickey takes no pump: it waits for more
+    while (!rec.held.empty() && rec.held.front().motion) {
+        const held_event e = rec.held.front();
+        rec.held.pop_front();
+        const int16_t wx = whole_mickeys(&rec.rest_x, e.dx), wy = whole_mickeys(&rec.rest_y, e.dy);
+        if (wx == 0 && wy == 0) continue;
+        host_mouse_add_mickeys(float(wx), float(wy));
+        char action[32];
+        snprintf(action, sizeof action, "M%d.%d", wx, wy);
+        write_item(at, action);
+        rec.any_handed = true;
+        rec.handed_tick = host_time().ticks_run;
+        return;
     }
-    perform(e, at);
+    if (rec.held.empty()) return;
+    perform(rec.held.front(), at);
     rec.held.pop_front();
+    rec.any_handed = true;
+    rec.handed_tick = host_time().ticks_run;
 }
 
 void host_record_finish() {
@@ -181,7 +221,8 @@ void host_record_finish() {
         fclose(rec.file);
     }
     rec.file = nullptr;
-    rec.any_item = rec.any_pump = rec.checking = false;
+    rec.any_item = rec.any_pump = rec.any_handed = false;
     rec.buttons = 0;
+    rec.rest_x = rec.rest_y = 0;
     rec.held.clear();
 }

@@ -4,12 +4,16 @@
 // replay in game engines of the time.
 //
 //   TQ_KEYS="1.5:1c,2:e048+1dp,2.2:e048+1dr,3:c120.80,4:l"
+//   TQ_KEYS=@session.txt   (the script read from a file)
 //
 // Each item is SECONDS:ACTION, items joined by commas; SECONDS counts host
 // time from the emulated clock's base. Actions:
 //   mX.Y, cX.Y, CX.Y  check that the game's pointer is at (X, Y), moving it
 //                     there through the mouse driver; c then clicks the left
 //                     button there, C the right one
+//   MDX.DY            DX and DY mickeys of mouse motion (signed), handed
+//                     to the mouse driver as a hand's move: nothing waits
+//                     for the game to take them
 //   l, r              click the left or right button (150 ms);
 //   lp, lr, rp, rr    press or release it
 //   HEX+HEX...        one to eight controller codes pressed in order and
@@ -29,6 +33,7 @@ constexpr int64_t NS_PER_S = 1000000000;
 constexpr int64_t POINTER_WAIT_NS = 3 * NS_PER_S;
 constexpr int64_t CLICK_NS = 150000000;
 constexpr int CHORD_MAX = 8;
+constexpr uint64_t SCRIPT_FILE_MAX = 256u << 20;
 
 enum { PTR_IDLE, PTR_CHECKING, PTR_HOLDING };
 
@@ -163,6 +168,13 @@ bool perform(const char** pp) {
         if (*p == '.') p++;
         if (!read_int(&p, &y)) return false;
         ptr_act = {PTR_CHECKING, x, y, uint8_t(c == 'm' ? 0 : c == 'c' ? 1 : 2), now_ns() + POINTER_WAIT_NS};
+    } else if (c == 'M') {
+        p++;
+        int16_t dx, dy;
+        if (!read_int(&p, &dx)) return false;
+        if (*p == '.') p++;
+        if (!read_int(&p, &dy)) return false;
+        host_mouse_add_mickeys(float(dx), float(dy));
     } else if (c == 'l' || c == 'r') {
         p++;
         uint8_t bit = c == 'l' ? 1 : 2;
@@ -196,12 +208,36 @@ bool due_now(double at, int64_t since_base) {
     return int64_t(ns < 0 ? ns - 0.5 : ns + 0.5) <= since_base;
 }
 
+// TQ_KEYS=@FILE: a script too long for the environment (a long
+// recording) read from a file, a regular one of at most SCRIPT_FILE_MAX
+// bytes; its first line break ends it.
+char* script_from_file(const char* path) {
+    SDL_PathInfo info;
+    if (!SDL_GetPathInfo(path, &info) || info.type != SDL_PATHTYPE_FILE || info.size > SCRIPT_FILE_MAX) {
+        fprintf(stderr, "TQ_KEYS: cannot read %s\n", path);
+        return nullptr;
+    }
+    char* text = static_cast<char*>(SDL_LoadFile(path, nullptr));
+    if (!text) fprintf(stderr, "TQ_KEYS: cannot read %s\n", path);
+    for (char* p = text; p && *p; p++)
+        if (*p == '\n' || *p == '\r') *p = 0;
+    return text;
+}
+
+void script_from_env() {
+    const char* env = SDL_getenv("TQ_KEYS");
+    if (!env || env[0] != '@') return set_text(env);
+    char* text = script_from_file(env + 1);
+    set_text(text);
+    SDL_free(text);
+}
+
 }  // namespace
 
 void host_set_script(const char* text) { set_text(text); }
 
 void host_script_step() {
-    if (!script.env_read) set_text(SDL_getenv("TQ_KEYS"));
+    if (!script.env_read) script_from_env();
     if (pointer_step()) return;
     if (script.ended || !host_has_kbd_handler()) return;
     const char* start = script.text + script.pos;

@@ -129,6 +129,24 @@ void music_switch() {
 // Without a garage car the garage's car hotspots are switched off: each
 // code's record among the garage's (or, when none has it, the record of
 // that number) becomes a record the hotspot search skips.
+// The garage records the empty garage turned off, with the kinds they had,
+// to be turned on again once a car stands there.
+struct {
+    int16_t index, kind;
+} turned_off[NO_CAR_CODE_COUNT];
+int turned_off_count;
+
+// DIFFERS: the hotspots that need a car are turned on again when a car
+// stands in the garage. The DOS program only turned them off, so a car
+// bought into an empty garage had its paint, tyre and other jobs dead.
+void garage_hotspots_back_on() {
+    for (int k = 0; k < turned_off_count; k++) {
+        const uint16_t rec = ui_record(uint16_t(turned_off[k].index));
+        if (dg_rsw(uint16_t(rec + R_KIND)) == UI_KIND_SKIPPED) dg_ww(uint16_t(rec + R_KIND), uint16_t(turned_off[k].kind));
+    }
+    turned_off_count = 0;
+}
+
 void garage_hotspots_no_car() {
     for (int k = 0; k < NO_CAR_CODE_COUNT; k++) {
         const int16_t code = dg_rsw(uint16_t(NO_CAR_CODES + 2 * k));
@@ -143,7 +161,11 @@ void garage_hotspots_no_car() {
         // number only within the garage's own; the DOS program wrote to any
         // record number the data held, even outside the record table.
         if (index < GARAGE_HOT_FIRST || index >= GARAGE_HOT_FIRST + GARAGE_HOT_COUNT) continue;
-        dg_ww(uint16_t(ui_record(uint16_t(index)) + R_KIND), UI_KIND_SKIPPED);
+        const uint16_t rec = ui_record(uint16_t(index));
+        const int16_t kind = dg_rsw(uint16_t(rec + R_KIND));
+        if (kind != UI_KIND_SKIPPED && turned_off_count < NO_CAR_CODE_COUNT)
+            turned_off[turned_off_count++] = {index, kind};
+        dg_ww(uint16_t(rec + R_KIND), UI_KIND_SKIPPED);
     }
 }
 
@@ -367,9 +389,10 @@ int16_t garage_screen(int16_t mode) {
         }
     }
 
-    if (garage_car() != 0)
+    if (garage_car() != 0) {
+        garage_hotspots_back_on();
         flow_ui.garage_hotspots_car();
-    else
+    } else
         garage_hotspots_no_car();
     flow_ui.ui_sort_records(GARAGE_HOT_FIRST, GARAGE_HOT_COUNT);
     status_label_set();

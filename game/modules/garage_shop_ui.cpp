@@ -108,8 +108,20 @@ void look_frame() {
     }
 }
 
+// The band under the look is kept on the far heap, not in the arena.
+// DIFFERS: the DOS program saved it on the arena's high stack, which the
+// car drawing resets: the timed message's own save then took the band's
+// place, and popping the band afterwards popped past the stack's top, so
+// that the next saved rectangle (the message after Buy) was written over
+// the pointer's shapes; the pointer vanished and left blocks of the old
+// screen wherever it went.
+uint32_t look_band_save() {
+    const uint32_t band = bitmap_alloc(SCREEN_W, LOOK_H, 0, KIND_BITMAP, 0);
+    return band ? screen_save_rect(0, LOOK_Y, SCREEN_W, LOOK_H, band) : 0;
+}
+
 void look_at_car(int16_t model, int16_t /*colour: its palette is set already*/) {
-    const uint32_t band = screen_save_rect(0, LOOK_Y, SCREEN_W, LOOK_H, 0);
+    const uint32_t band = look_band_save();
     ui_load_scheme(SCHEME_STATUS);
     const uint8_t second = dg_rb(uint16_t(UI_COLOURS + COL_LINE));
     if (palette_modes()) {
@@ -135,7 +147,7 @@ void look_at_car(int16_t model, int16_t /*colour: its palette is set already*/) 
     dg_ww(KEY_WAIT_MODE, wait_mode);
     if (band) {
         screen_put_bitmap_mirror(band, 0, LOOK_Y);
-        arena_pop(1);
+        far_free(band);
     }
 }
 

@@ -366,14 +366,31 @@ uint16_t hotspot_at(int16_t x, int16_t y) {
     return miss();
 }
 
+namespace {
+// The status line's count of writes just after a hotspot's help was
+// printed on it; none while no help is shown.
+bool help_shown;
+uint32_t help_written_at;
+}  // namespace
+
 void ui_pointer_help(int16_t x, int16_t y) {
     modules.hotspot_query(x, y);  // sets the region, hot_record and hot_code
     const uint16_t rec = dg_rw(HOT_RECORD);
-    // Only a hotspot with a help line changes the status line, and only on
-    // a screen that has one.
-    if (rec == 0 || ui_field(rec, R_TEXT) == 0 || dg_rw(STATUS_ROW) == 0) return;
+    // Only a hotspot with a help line prints on the status line, and only
+    // on a screen that has one.
+    if (dg_rw(STATUS_ROW) == 0) return;
+    if (rec == 0 || ui_field(rec, R_TEXT) == 0) {
+        // DIFFERS: the help of the hotspot the pointer has left is taken off
+        // the line, unless the screen has written there since; it stayed,
+        // and told of a button the pointer was nowhere near.
+        if (help_shown && status_write_count() == help_written_at) status_clear_text();
+        help_shown = false;
+        return;
+    }
     dg_ww(STATUS_CLEAR, 1);
     status_print(-1, ui_text(rec), 0);
+    help_shown = true;
+    help_written_at = status_write_count();
 }
 
 // --- modal dialogs and menus -----------------------------------------------------------------

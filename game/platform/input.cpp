@@ -250,8 +250,13 @@ int16_t ui_wait(int16_t ticks) {
             int16_t mdx = dg_rsw(MOUSE_DX), mdy = dg_rsw(MOUSE_DY);
             if (mdx != 0 || mdy != 0) dg_wb(CURSOR_MOVED, 1);
             if (dg_rb(CURSOR_MOVED)) {
-                dg_ww(CURSOR_X, uint16_t(dg_rw(CURSOR_X) + uint16_t(mdx)));
-                dg_ww(CURSOR_Y, uint16_t(dg_rw(CURSOR_Y) + uint16_t(mdy)));
+                // DIFFERS: the position stays on the screen while the pointer
+                // is hidden too, as a mouse driver keeps its own within its
+                // range. Unbounded, a hand on the mouse during a race or a
+                // drive carried it far off the screen, and the clicks on the
+                // next screen landed nowhere.
+                dg_ww(CURSOR_X, uint16_t(clamp16(int16_t(dg_rw(CURSOR_X) + uint16_t(mdx)), CURSOR_X_MAX)));
+                dg_ww(CURSOR_Y, uint16_t(clamp16(int16_t(dg_rw(CURSOR_Y) + uint16_t(mdy)), CURSOR_Y_MAX)));
             }
         }
 

@@ -168,6 +168,10 @@ uint32_t arena_alloc(uint16_t n, int16_t discipline) {
 
 void arena_pop(int16_t k) {
     int16_t level = k == 0 ? MARK_TOP : int16_t(dg_rsw(ARENA_HIGH_LEVEL) + k);
+    // DIFFERS: a pop past the stack's top stays at the top. Past it, the
+    // level named a word beyond the marks, and the next block was handed
+    // out wherever that word pointed: over the blocks after the arena.
+    if (level > MARK_TOP) level = MARK_TOP;
     dg_ww(ARENA_HIGH_LEVEL, uint16_t(level));
     if (level < MARK_TOP) set_mark(level, uint16_t(mark(int16_t(level + 1)) - 1));
     if (level == MARK_TOP) set_mark(MARK_TOP, dg_rw(ARENA_HIGH_TOP));

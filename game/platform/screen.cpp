@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int16_t ARENA_HIGH_STACK = 2;
+// Counts what was written on the status line, so that the help of a
+// hotspot can tell whether it is still what the line shows.
+uint32_t status_writes;
 constexpr int MONEY_TEXT_BYTES = 16;  // "-2147483648" and the terminator fit
 
 uint8_t colour(uint16_t which) { return dg_rb(uint16_t(UI_COLOURS + which)); }
@@ -259,6 +262,7 @@ void show_picture_at(int16_t n, int16_t x, int16_t y, int16_t background) {
 // --- the status line --------------------------------------------------------------------------------
 
 void status_init(int16_t row) {
+    status_writes++;
     dg_ww(STATUS_ROW, uint16_t(row + 1));
     dg_ww(STATUS_WIDTH, uint16_t(STATUS_DEFAULT_WIDTH));
     dg_ww(STATUS_LABEL_W, uint16_t(STATUS_DEFAULT_LABEL_W));
@@ -269,6 +273,7 @@ void status_init(int16_t row) {
 }
 
 void status_print(int16_t x, uint32_t text, int16_t width) {
+    status_writes++;
     pointer_off p;
     status_colours c;
     const int16_t row = dg_rsw(STATUS_ROW), label_w = dg_rsw(STATUS_LABEL_W);
@@ -290,7 +295,20 @@ void status_print(int16_t x, uint32_t text, int16_t width) {
     to_view(left, row, SCREEN_W - 1, int16_t(row + STATUS_TEXT_ROWS - 1));
 }
 
+uint32_t status_write_count() { return status_writes; }
+
+void status_clear_text() {
+    pointer_off p;
+    status_colours c;
+    const int16_t row = dg_rsw(STATUS_ROW), from = dg_rsw(STATUS_LABEL_W);
+    if (from < 1 || from >= SCREEN_W) return;
+    fill_in(draw_page(), int16_t(from - 1), row, int16_t(SCREEN_W - from), STATUS_TEXT_ROWS, colour(COL_FILL));
+    to_view(int16_t(from - 1), row, SCREEN_W - 1, int16_t(row + STATUS_TEXT_ROWS - 1));
+    status_writes++;
+}
+
 void status_label(uint32_t text) {
+    status_writes++;
     {
         pointer_off p;
         status_colours c;

@@ -82,5 +82,11 @@ void status_init(int16_t row);
 // x negative centres the text in width (0: STATUS_WIDTH) after the label.
 void status_print(int16_t x, uint32_t text, int16_t width);
 void status_label(uint32_t text);
+// The stretch of the status line right of the label cleared, as a centred
+// print with the clear flag clears it.
+void status_clear_text();
+// How many times the status line has been written: a text is still shown
+// while the count is the one after it was printed.
+uint32_t status_write_count();
 // money += d; the amount printed after the label.
 void money_add(int16_t d);

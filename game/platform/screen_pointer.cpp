@@ -26,6 +26,11 @@ constexpr int16_t SAVE_WIDE_FROM = 295;        // x above this saves 320 - x pix
 // game reaches it only through the pointer routines.
 uint32_t sheet, save_under;
 
+// The pointer as the driver left it on the page, all four planes of the
+// saved area: putting the background back tells by it whether the page
+// there still shows the pointer or has been drawn anew since.
+uint8_t drawn[4][CURSOR_SHAPE_ROWS][SAVE_BYTES];
+
 uint8_t pal_convert(uint8_t c) { return c < 8 ? c : uint8_t(c | 0x10); }
 
 int16_t clampi(int v, int lo, int hi) { return int16_t(std::clamp(v, lo, hi)); }
@@ -37,6 +42,61 @@ void sheet_invert_mask() {
         uint32_t at = far_add(s.mask, int32_t(i));
         far_wb(at, uint8_t(~far_rb(at)));
     }
+}
+
+// Where the saved background goes back on the page: its byte column, row,
+// rows and bytes a row (all inside the page).
+struct save_spot {
+    int col, row, rows, bytes;
+};
+
+save_spot saved_spot(const bm_info& p) {
+    save_spot s;
+    s.rows = std::clamp<int>(dg_rsw(CURSOR_SAVE_ROWS), 0, CURSOR_SHAPE_ROWS);
+    s.col = std::clamp<int>(dg_rsw(CURSOR_SAVE_X), 0, SCREEN_W - 8) / 8;
+    s.row = std::clamp<int>(dg_rsw(CURSOR_SAVE_Y), 0, SCREEN_H - 1);
+    s.rows = std::min(s.rows, std::min<int>(SCREEN_H, p.height) - s.row);
+    s.bytes = std::clamp(int(p.bpr) - s.col, 0, SAVE_BYTES);
+    return s;
+}
+
+void note_drawn(const bm_info& p) {
+    const save_spot s = saved_spot(p);
+    for (int plane = 0; plane < 4; plane++) {
+        ega_read_map(uint8_t(plane));
+        for (int y = 0; y < s.rows; y++)
+            for (int k = 0; k < s.bytes; k++)
+                drawn[plane][y][k] = gfx_rb(far_add(p.data, (s.row + y) * int32_t(p.bpr) + s.col + k));
+    }
+}
+
+// The saved background back on the page, byte by byte, only where the
+// page still shows the pointer as it was drawn.
+// DIFFERS: the DOS program put the whole square back wherever the page
+// stood. A screen drawn while the pointer was left on the old one (the
+// garage over the newspaper, the car's look over the ad page) got a square
+// of the old screen back where the pointer had been: blocks of newspaper
+// text in the garage, "DONE" on the garage floor.
+void put_back(const bm_info& p) {
+    const save_spot s = saved_spot(p);
+    const uint32_t saved = far_ptr(0xA000, CURSOR_SAVE_OFFSET);
+    for (int y = 0; y < s.rows; y++)
+        for (int k = 0; k < s.bytes; k++) {
+            const uint32_t at = far_add(p.data, (s.row + y) * int32_t(p.bpr) + s.col + k);
+            bool ours = true;
+            for (int plane = 0; plane < 4 && ours; plane++) {
+                ega_read_map(uint8_t(plane));
+                ours = gfx_rb(at) == drawn[plane][y][k];
+            }
+            if (!ours) continue;
+            for (int plane = 0; plane < 4; plane++) {
+                ega_read_map(uint8_t(plane));
+                const uint8_t v = gfx_rb(far_add(saved, y * SAVE_BYTES + k));
+                ega_map_mask(uint8_t(1 << plane));
+                gfx_wb(at, v);
+            }
+        }
+    ega_map_mask(0x0F);
 }
 
 }  // namespace
@@ -163,12 +223,7 @@ void cursor_redraw(int16_t x, int16_t y) {
     const bm_info p = bm_read(page);
     if (!p.screen) return;
     if (dg_rw(CURSOR_SAVE_W) != 0) {
-        const int rows = std::clamp<int>(dg_rsw(CURSOR_SAVE_ROWS), 0, CURSOR_SHAPE_ROWS);
-        const int col = std::clamp<int>(dg_rsw(CURSOR_SAVE_X), 0, SCREEN_W - 8) / 8;
-        const int row = std::clamp<int>(dg_rsw(CURSOR_SAVE_Y), 0, SCREEN_H - 1);
-        const int bytes = std::min(SAVE_BYTES, int(p.bpr) - col);
-        ega_latch_copy_to40(far_ptr(0xA000, CURSOR_SAVE_OFFSET), uint16_t(bytes), int16_t(std::min(rows, SCREEN_H - row)),
-                            far_add(p.data, row * int32_t(p.bpr) + col), uint16_t(SAVE_BYTES));
+        put_back(p);
         dg_ww(CURSOR_SAVE_W, 0);
     }
     if (state == CURSOR_ERASE_ONLY) return;
@@ -187,6 +242,7 @@ void cursor_redraw(int16_t x, int16_t y) {
     if (shape < 0 || shape >= CURSOR_SHAPES) shape = 0;
     const blit_rect r{w, h, int16_t(CURSOR_CELL_W * (x & 7)), int16_t(shape * CURSOR_SHAPE_ROWS), left, y};
     drv_draw_cursor(sheet, save_under, page, &r);
+    note_drawn(p);
     if (dg_rw(DOUBLE_BUFFERED) != 0 && state == CURSOR_SHOWN) {
         int x0 = x, y0 = y, x1 = x + 15, y1 = y + 15;
         if (dg_rsw(CURSOR_LAST_END) >= 0) {

@@ -7,6 +7,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -215,7 +216,7 @@ TEST_F(Record, KeysAndAClickReplayAtTheSamePumpsAndFrames) {
         "byte e1", "byte 1d", "byte 45", "byte e1", "byte 9d", "byte c5"};
     EXPECT_EQ(bytes, want);
     // written in the script's own words
-    for (const char* item : {":1cp,", ":1cr,", ":e04dp,", ":e04dr,", ":m0.0,", ":lp,", ":lr,", ":1ep,", ":1fp,",
+    for (const char* item : {":1cp,", ":1cr,", ":e04dp,", ":e04dr,", ":lp,", ":lr,", ":1ep,", ":1fp,",
                              ":e1+1d+45+e1+9d+c5p"})
         EXPECT_NE(script.find(item), std::string::npos) << item << " in " << script;
 
@@ -236,21 +237,65 @@ TEST_F(Record, AClickAfterAMoveLandsWhereThePointerWas) {
     };
     run_out rec;
     const std::string script = record(session, &rec);
-    EXPECT_NE(script.find(":m10.5,"), std::string::npos) << script;
+    // the pointer's way is written as the mickeys the driver was given
+    EXPECT_NE(script.find(":M20.10,"), std::string::npos) << script;
+    EXPECT_EQ(script.find(":m"), std::string::npos) << "no pointer check is needed: " << script;
+    ASSERT_EQ(rec.seen.size(), 4u);
+    EXPECT_NE(rec.seen[0].find("buttons 1 at (10,5)"), std::string::npos) << rec.seen[0];
+    // the replay moves the pointer the same way at the same pumps: the
+    // press, the release and the later keys come at the same pumps and
+    // ticks, and the frames are the same
     run_out again = replay(script);
-    // the replay moves the pointer there first (its way differs); the
-    // press, the release and the later keys come as recorded
-    auto without_pump = [](std::vector<std::string> v) {
-        for (std::string& s : v) s = s.substr(s.find(": ") + 2);
-        return v;
-    };
-    EXPECT_EQ(without_pump(again.seen), without_pump(rec.seen));
-    ASSERT_EQ(again.seen.size(), 4u);
-    // the space bar between the same two ticks (the pumps are counted
-    // differently once the pointer took another way)
-    auto tick_on = [](const std::string& s) { return s.substr(s.find(" tick ")); };
-    EXPECT_EQ(tick_on(again.seen[2]), tick_on(rec.seen[2]));
-    EXPECT_EQ(tick_on(again.seen[3]), tick_on(rec.seen[3]));
+    EXPECT_EQ(again.seen, rec.seen);
+    ASSERT_EQ(again.snapshots.size(), rec.snapshots.size());
+    for (size_t i = 0; i < rec.snapshots.size(); i++) EXPECT_TRUE(again.snapshots[i] == rec.snapshots[i]) << i;
+}
+
+// A hand's way across the window during a second: motion events of
+// fractions of a pixel and of many pixels, some between two pumps, with
+// clicks among them; recorded and replayed, every move reaches the game
+// at the same pump.
+TEST_F(Record, APointersWholeWayReplaysAtTheSamePumps) {
+    std::vector<timed> session;
+    for (int i = 0; i < 90; i++) {
+        const float dx = float((i * 7) % 13) - 5.5f, dy = float((i * 5) % 11) * 0.4f - 2.0f;
+        session.push_back({uint64_t(20 + 10 * i), [=] { push_motion(dx, dy); }});
+        if (i % 3 == 0) session.push_back({uint64_t(20 + 10 * i), [=] { push_motion(0.3f, -0.2f); }});
+    }
+    for (uint64_t at : {250u, 610u}) {
+        session.push_back({at, [] { push_button(true); }});
+        session.push_back({at + 40, [] { push_button(false); }});
+    }
+    std::stable_sort(session.begin(), session.end(), [](const timed& a, const timed& b) { return a.ms < b.ms; });
+    run_out rec;
+    const std::string script = record(session, &rec);
+    ASSERT_NE(script.find(":M"), std::string::npos) << script;
+    run_out again = replay(script);
+    EXPECT_EQ(again.seen, rec.seen);
+    int16_t x = 0, y = 0;
+    pointer_at(&x, &y);
+    EXPECT_NE(x, 0) << "the pointer moved";
+    ASSERT_EQ(again.snapshots.size(), rec.snapshots.size());
+    for (size_t i = 0; i < rec.snapshots.size(); i++) EXPECT_TRUE(again.snapshots[i] == rec.snapshots[i]) << i;
+}
+
+// A press let go again before the game next reads the buttons (both
+// events in one pump) is seen as a press once, then as up.
+TEST_F(Record, AClickShorterThanAPumpIsStillAClick) {
+    const std::vector<timed> session = {{300, [] { push_button(true); }}, {300, [] { push_button(false); }},
+                                        {600, [] { push_button(true); }}, {600, [] { push_button(false); }}};
+    run_out plain = play(session, dir.path + "/plain");
+    std::vector<std::string> buttons;
+    for (const std::string& s : plain.seen) buttons.push_back(s.substr(s.find(": ") + 2));
+    const std::vector<std::string> want = {"buttons 1 at (0,0)", "buttons 0 at (0,0)", "buttons 1 at (0,0)",
+                                           "buttons 0 at (0,0)"};
+    EXPECT_EQ(buttons, want);
+    // recorded, the two clicks replay as they were played
+    run_out rec;
+    const std::string script = record(session, &rec);
+    run_out again = replay(script);
+    EXPECT_EQ(again.seen, rec.seen);
+    EXPECT_EQ(rec.seen.size(), 4u) << script;
 }
 
 TEST_F(Record, TheFileIsCompleteAfterEachItem) {

@@ -168,6 +168,10 @@ tqport_run run_tqport(const std::vector<std::string>& env, const std::vector<std
         if (!f) break;
         r.snapshots.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
+    std::ifstream times(shots.file("times.txt"));
+    std::string name;
+    long long t = 0;
+    while (times >> name >> t) r.snapshot_times.push_back(t);
     std::ifstream dg(shots.file("dgroup.bin"), std::ios::binary);
     if (dg) r.dgroup.assign(std::istreambuf_iterator<char>(dg), std::istreambuf_iterator<char>());
     return r;

@@ -63,6 +63,7 @@ struct tqport_run {
     int status;  // exit status, or -1 if it had to be killed at the time-out
     std::string err;
     std::vector<std::vector<uint8_t>> snapshots;  // snap0000.bmp, snap0001.bmp, ...
+    std::vector<long long> snapshot_times;        // each one's time, ns since the clock's base (times.txt)
     std::vector<uint8_t> dgroup;  // the data segment as the run left it (dgroup.bin)
 };
 // Runs tqport as a player would, headless, on a game folder (the demo
