@@ -3,9 +3,12 @@
 // carburettor in the bay, time the ignition, and the car runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 
 #include "gfx_support.h"
+#include "host/host.h"
 #include "host/mem.h"
 #include "modules/garage_bay.h"
 #include "modules/garage_data.h"
@@ -13,6 +16,8 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/screen.h"
+#include "platform/sfx.h"
+#include "platform/sound.h"
 #include "platform/timer.h"
 #include "shop_fixture.h"
 
@@ -95,7 +100,24 @@ TEST_F(ShopBayFlow, BuyACarAndACarburettorAndFitIt) {
     waits = {4, 4, 4, 5, 5, 5, BAY_CODE_FIT, 4, 4, 5, 5, BAY_CODE_START,
              TUNE_ADVANCE, TUNE_RETARD, TUNE_DONE, BAY_CODE_LEAVE};
     lists = {2};
+    // the wrench is heard while the new carburettor slides in: the speaker
+    // keeps changing, over the slide's time, while the effects channel
+    // plays the wrench's loop
+    static uint64_t wrench_from, wrench_to;
+    wrench_from = UINT64_MAX;
+    wrench_to = 0;
+    host_set_speaker_trace([](uint64_t t, uint8_t, uint32_t) {
+        if (dg_rw(SND_CHANNEL) == EFFECTS_CHANNEL &&
+            dg_rw(uint16_t(EFFECTS_CHANNEL + CH_TUNE_START)) == LOOP_WRENCH_SOUND &&
+            dg_rw(uint16_t(EFFECTS_CHANNEL + CH_TUNE_START + 2)) == EFFECTS_BANK_SEG) {
+            wrench_from = std::min(wrench_from, t);
+            wrench_to = std::max(wrench_to, t);
+        }
+    });
     engine_bay(car);
+    host_set_speaker_trace(nullptr);
+    ASSERT_NE(wrench_from, UINT64_MAX) << "the wrench was never heard";
+    EXPECT_GT(wrench_to - wrench_from, 100000u) << "the wrench was heard only as the slide began";
     EXPECT_EQ(dg_rw(uint16_t(car + CAR_CARB1)), bought);
     EXPECT_EQ(dg_rw(SPARE_PARTS), old);
     EXPECT_TRUE(car_runnable(car, true));

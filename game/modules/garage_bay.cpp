@@ -438,8 +438,10 @@ void bay_fit_next() {
             return;
         }
         if (r == fit_result::fitted) {
-            bay_part_in_anim(stage_part_pic(stage, part), false);
+            // the wrench sounds while the part slides in, as the crank does
+            // while the jack turns
             loop_wrench(1);
+            bay_part_in_anim(stage_part_pic(stage, part), false);
             loop_wrench(0);
             bay_draw(bay.car);
             bay_draw_bolts();
