@@ -145,6 +145,9 @@ struct bay_ui {
 // and the wire at their hotspots of the bay's dialog.
 void bay_draw_parts();
 void bay_draw_bolts();
+// The ignition wire's picture, placed by the engine picture shown (none
+// without an engine).
+void bay_connector_draw();
 void bay_draw(uint16_t car);
 // A part's picture sliding into the bay's opening, and back out again when
 // it does not fit; the same for the transmission screen.
