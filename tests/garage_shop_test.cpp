@@ -191,8 +191,9 @@ TEST_F(Shop, PagingForwardAndBack) {
     EXPECT_EQ(first.last, 6);
     EXPECT_EQ(first.end_row, 198);
 
-    // back: as many ads before the top as fit on a page
-    struct { int16_t from, to; } back[] = {{12, 6}, {6, 1}, {1, 38}, {24, 18}, {2, 1}};
+    // back: as many ads before the top as fit on a page, round the list
+    // from entry 1 to the last (from 2: the heading, then five parts)
+    struct { int16_t from, to; } back[] = {{12, 6}, {6, 1}, {1, 38}, {24, 18}, {2, 39}};
     for (auto& b : back) EXPECT_EQ(ad_top_previous(b.from, n), b.to) << b.from;
 
     dg_ww(AD_PAGE, 1);
