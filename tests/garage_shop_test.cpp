@@ -347,6 +347,38 @@ TEST_F(Shop, FullPoolsStopAPurchase) {
     EXPECT_EQ(money_get(), before);
 }
 
+// A refused purchase names the pool the offer needed: the car pool for a
+// car when it is full, else the part pool (a car's own parts need records
+// too); a part is never "too many cars", even with both pools full.
+TEST_F(Shop, ARefusedPurchaseNamesThePoolTheOfferNeeded) {
+    const struct {
+        int16_t entry;  // 3 a car, 6 a part
+        bool cars_full, parts_full;
+        int16_t message;
+    } cases[] = {
+        {3, true, false, MSG_TOO_MANY_CARS},  {3, true, true, MSG_TOO_MANY_CARS},
+        {3, false, true, MSG_TOO_MANY_PARTS}, {6, true, true, MSG_TOO_MANY_PARTS},
+        {6, false, true, MSG_TOO_MANY_PARTS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.entry << " cars full " << c.cars_full << " parts full "
+                                        << c.parts_full);
+        pools_reset(true);
+        money_set(100000);
+        int16_t cars = 0;
+        ad_list_build(&cars);
+        if (c.cars_full)
+            while (car_alloc() != 0) {}
+        if (c.parts_full)
+            while (part_alloc() != 0) {}
+        s.shown.clear();
+        s.answers = {RC_ACCEPT};
+        EXPECT_FALSE(ad_offer_dialog(c.entry, cars));
+        EXPECT_EQ(s.shown, std::vector<int16_t>{c.message});
+        EXPECT_EQ(money_get(), 100000);
+    }
+}
+
 // --- the dealer ----------------------------------------------------------------------
 
 TEST_F(Shop, DealerOffersByCategoryAndCondition) {

@@ -162,7 +162,12 @@ bool ad_offer_dialog(int16_t entry, int16_t cars) {
             shop_ui_calls.msg_stay(MSG_SHORTFALL);
             return false;
         case buy_result::garage_full:
-            shop_ui_calls.msg_box(dg_rw(CAR_FREE_LIST) == 0 ? MSG_TOO_MANY_CARS : MSG_TOO_MANY_PARTS);
+            // DIFFERS: the refusal names the pool the offer needed: a part
+            // wants a part record, a car a car record and then records for
+            // its parts; the DOS program asked the car pool whatever was
+            // offered, so a part refused with both pools full was "too many
+            // cars".
+            shop_ui_calls.msg_box(offer.car && dg_rw(CAR_FREE_LIST) == 0 ? MSG_TOO_MANY_CARS : MSG_TOO_MANY_PARTS);
             return false;
         case buy_result::car:
             money_add(0);
