@@ -2,9 +2,7 @@
 // messages of the toolkit, the saved games and the endings, the
 // classifieds and the engine bay, the garage's car drawing and
 // customizing, the town, and the race-debugging entry. Each is wired to
-// its area's function (tests replace them to answer for the player); the
-// few whose area has not landed do nothing and return a code that sends
-// the player back to the garage menu.
+// its area's function; tests replace them to answer for the player.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +27,7 @@ struct flow_calls {
     void (*race_debug_main)();  // wired to race_debug_main: returns at once unless asked for
 
     // --- saved games and endings ------------------------------------------------------
-    int16_t (*load_game_screen)();  // 0 loaded, -1 nothing chosen, -666 failed (game reset)
+    int16_t (*load_game_screen)();  // 0 loaded, -1 nothing chosen, -666 failed
     void (*save_game_screen)();
     void (*hall_of_fame)(int16_t king_beaten);
     int16_t (*game_over_menu)();  // 4 leaves the game, else the code a new start takes
