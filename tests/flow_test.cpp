@@ -135,12 +135,18 @@ TEST_F(Flow, TheCalendarTurnsGameTimeIntoDates) {
     }
 }
 
+// The image's date format is read by the run time's formatter with the
+// month name and the date, in that order: widths and flags work, a
+// conversion that does not fit the next argument stays as it stands (and
+// the argument waits for the next), and nothing is read that was not
+// passed.
 TEST_F(Flow, ADateFormatIsFilledOnlyWithTheMonthAndTheDate) {
     const struct {
         const char* format;
         const char* out;
-    } rows[] = {{"%s %d", "July 4"}, {"%d. %s", "4. July"}, {"%d%% %x %n %s", "4% %x %n July"},
-                {"%s %s %d %d", "July July 4 4"}, {"", ""}};
+    } rows[] = {{"%s %d", "July 4"},           {"%-6s%02d", "July  04"}, {"%s, %3d.", "July,   4."},
+                {"%d. %s", "%d. July"},        {"%d%% %x %n %s", "%d% %x %n July"},
+                {"%s %s %d %d", "July %s 4 %d"}, {"", ""}};
     for (const auto& r : rows) {
         for (size_t i = 0; i <= std::string(r.format).size(); i++) dg_wb(uint16_t(DATE_FORMAT + i), uint8_t(r.format[i]));
         char text[DATE_BYTES];
@@ -148,7 +154,7 @@ TEST_F(Flow, ADateFormatIsFilledOnlyWithTheMonthAndTheDate) {
         EXPECT_STREQ(text, r.out) << r.format;
     }
     // the line never outgrows its buffer
-    const std::string long_format = "%s%s%s%s%s";
+    const std::string long_format = "%-40s%d";
     for (size_t i = 0; i <= long_format.size(); i++) dg_wb(uint16_t(DATE_FORMAT + i), uint8_t(long_format[i]));
     char text[DATE_BYTES];
     date_text(80, text, sizeof text);
