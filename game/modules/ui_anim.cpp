@@ -206,8 +206,11 @@ void anim_run(int16_t s) {
             break;
         case OP_WAIT:
             dg_ww(uint16_t(slot + SLOT_NEXT), uint16_t(arg2 != 0 ? arg2 : int16_t(count + 1)));
-            tq_schedule_call(a, arg1);
-            dg_ww(uint16_t(slot + SLOT_PENDING), uint16_t(dg_rsw(uint16_t(slot + SLOT_PENDING)) + 1));
+            // DIFFERS: only a call the queue took is counted; a full queue
+            // (its size is the image's) leaves the animation at this step
+            // with nothing pending, which sfx_play_wait sees.
+            if (tq_schedule_call(a, arg1))
+                dg_ww(uint16_t(slot + SLOT_PENDING), uint16_t(dg_rsw(uint16_t(slot + SLOT_PENDING)) + 1));
             if (hidden) cursor_ctl(CURSOR_SHOW);
             if (dg_rb(uint16_t(step + STEP_POS_MODE)) == POS_COPY_ON_WAIT) copy_dest_to_view(slot);
             return;
@@ -228,7 +231,17 @@ void anim_run(int16_t s) {
 
 void sfx_play_wait(int16_t a) {
     if (anim_start(a) >= ANIM_SLOT_COUNT) return;
-    while (anim_active(a)) ui_wait(10);
+    while (anim_active(a)) {
+        // DIFFERS: an animation at a wait step whose call could not be
+        // queued would never go on: it is stopped, and the wait ends, where
+        // the DOS program waited for it for ever.
+        const int16_t s = anim_slot_of(a);
+        if (s >= 0 && dg_rsw(uint16_t(anim_slot(s) + SLOT_PENDING)) <= 0) {
+            anim_stop(a);
+            return;
+        }
+        ui_wait(10);
+    }
 }
 
 void anim_register_hook() { modules.anim_step = anim_tick; }
