@@ -571,11 +571,29 @@ TEST_F(Flow, TheGarageWarnsOfTooManyCarsOrPartsAndCountsTheParts) {
     message_put_count(MSG_WARN_PARTS, 12);  // over the count written before: no place is left
     dg_text(uint16_t(second + 1), line, sizeof line);
     EXPECT_STREQ(line, "Sell 5  of them first.");
-    for (const char* text : {"Sell 00 of them first.", "Sell ab of them first."}) {
-        for (size_t i = 0; i <= strlen(text); i++) dg_wb(uint16_t(second + 1 + i), uint8_t(text[i]));
-        message_put_count(MSG_WARN_PARTS, 12);
+    // the digits and the blank after them only inside the line: a count
+    // too long for what is left of it is not written, and one that ends the
+    // line keeps the line's end (the next text after it is left alone)
+    const struct {
+        const char* text;
+        int16_t count;
+        const char* out;
+    } lines[] = {{"Sell 00 of them first.", 12, "Sell 12 of them first."},
+                 {"Sell ab of them first.", 12, "Sell ab of them first."},
+                 {"Sell 0", 12, "Sell 0"},
+                 {"Sell 00", 12, "Sell 12"},
+                 {"Sell 00", 1234, "Sell 00"},
+                 {"Sell 0", 7, "Sell 7"},
+                 {"Sell 0x", 7, "Sell 7 "}};
+    for (const auto& l : lines) {
+        const size_t len = strlen(l.text);
+        for (size_t i = 0; i <= len; i++) dg_wb(uint16_t(second + 1 + i), uint8_t(l.text[i]));
+        mem_write(DGROUP_SEG, uint16_t(second + 2 + len), "NEXT", 5);
+        message_put_count(MSG_WARN_PARTS, l.count);
         dg_text(uint16_t(second + 1), line, sizeof line);
-        EXPECT_STREQ(line, text[5] == '0' ? "Sell 12 of them first." : text);
+        EXPECT_STREQ(line, l.out) << l.text << " " << l.count;
+        dg_text(uint16_t(second + 2 + len), line, sizeof line);
+        EXPECT_STREQ(line, "NEXT") << l.text << " " << l.count;
     }
 }
 
