@@ -18,6 +18,7 @@
 #include "modules/flow_state.h"
 #include "modules/flow_util.h"
 #include "modules/garage_data.h"
+#include "modules/garage_shop.h"
 #include "modules/race_bob.h"
 #include "platform/input.h"
 #include "platform/kbd.h"
@@ -647,6 +648,41 @@ TEST_F(Flow, AnEmptyGarageTakesTheFirstStoredCar) {
     // with a car there it stands
     garage_screen(GARAGE_DRAW_FILL);
     EXPECT_EQ(anims.back(), ANIM_STANDS);
+}
+
+// A swap from the player's cars: the car leaving drives out under the
+// emptied title, the garage's frame is drawn (dialog 10 pushed and popped)
+// and the other car drives in; the car already in the garage is told so
+// and the menu comes back over the screen as it is.
+TEST_F(Flow, ACarSwapDrivesOneOutDrawsTheFrameAndTheOtherIn) {
+    const uint16_t leaving = car_new(1, 100, 0), arriving = car_new(2, 100, 0);
+    set_time(0, 0, 0);
+    dg_ww(GAME_END_FLAGS, 0);
+    flow_ui.garage_car_leave = [](uint16_t car) { rec("leave " + std::to_string(car)); };
+    flow_ui.ui_push = [](int16_t d) { rec("push " + std::to_string(d)); };
+    flow_ui.ui_pop = [](int16_t redraw) { rec("pop " + std::to_string(redraw)); };
+    flow_ui.garage_car_draw = [](uint16_t car, int16_t anim) {
+        rec("draw " + std::to_string(car) + " " + std::to_string(anim));
+    };
+    menu_answer = GC_CALENDAR;
+    const struct {
+        uint16_t leaving, arriving;
+        std::vector<std::string> calls;
+    } swaps[] = {
+        {leaving, arriving,
+         {"leave " + std::to_string(leaving), "push 10", "pop 0", "draw " + std::to_string(arriving) + " 4",
+          "menu 10"}},
+        {0, arriving, {"draw " + std::to_string(arriving) + " 4", "menu 10"}},
+        {arriving, 0, {"msg 6247", "menu 10"}},
+    };
+    for (const auto& w : swaps) {
+        dg_ww(SWAP_LEAVING, w.leaving);
+        dg_ww(SWAP_ARRIVING, w.arriving);
+        dg_ww(GARAGE_CAR, arriving);
+        calls.clear();
+        EXPECT_EQ(garage_screen(GARAGE_SWAP), GC_CALENDAR);
+        EXPECT_EQ(calls, w.calls);
+    }
 }
 
 TEST_F(Flow, AGarageDrawnAfreshForgetsAMessageLeftToStay) {

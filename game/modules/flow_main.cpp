@@ -328,6 +328,10 @@ int16_t garage_screen(int16_t mode) {
                     if (c == 0) break;
                 }
                 flow_ui.garage_car_leave(dg_rw(SWAP_LEAVING));
+                // the garage's frame with the emptied title, while the
+                // other car is still to come
+                flow_ui.ui_push(GARAGE_DIALOG);
+                flow_ui.ui_pop(0);
             }
             mode = GARAGE_DRAW;
         }

@@ -32,6 +32,8 @@ flow_calls defaults() {
         .msg_box = message_box,
         .ui_save_bg = ui_save_bg,
         .ui_sort_records = sort_records,
+        .ui_push = ui_push,
+        .ui_pop = ui_pop,
         .car_setup = performance_setup,
         .race_debug_main = debug_drive,
         .load_game_screen = load_game_screen,

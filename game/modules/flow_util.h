@@ -19,6 +19,8 @@ struct flow_calls {
     // its place in *x, *y; 0 when there was no room
     uint32_t (*ui_save_bg)(int16_t dialog, int16_t mode, int16_t* x, int16_t* y);
     void (*ui_sort_records)(int16_t first, int16_t count);  // wired to ui_sort_records
+    void (*ui_push)(int16_t dialog);                         // wired to ui_push: drawn, on top
+    void (*ui_pop)(int16_t redraw);                          // wired to ui_pop
 
     // --- racing ---------------------------------------------------------------------
     // The performance model of the car about to drive (car_setup); a seam
