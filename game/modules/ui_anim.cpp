@@ -33,6 +33,9 @@ int anim_slot_of(int16_t a) {
     int h = anim_header(a);
     if (h < 0) return -1;
     int s = dg_rsw(uint16_t(anim_step(h) + STEP_ARG1));
+    // DIFFERS: a header's slot of 5 or more (from the image; the engine
+    // writes only 0 to 4 and -1) counts as idle, as -1 does; the DOS program
+    // took any slot that was not negative as running and used it.
     return s >= 0 && s < ANIM_SLOT_COUNT ? s : -1;
 }
 
@@ -224,7 +227,9 @@ void anim_run(int16_t s) {
         }
         n = next;
         count = int16_t(count + 1);
-        // the DOS program's own bound: a count run past 32767
+        // the DOS program's own bound: a count run past 32767 ends the
+        // burst. DIFFERS: the pointer this burst hid is shown again; the
+        // DOS program returned with it hidden.
         if (count < 0) return finish(false);
     }
 }
