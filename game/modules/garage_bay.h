@@ -142,7 +142,7 @@ struct bay_ui {
 };
 
 // Drawing: the fitted parts' pictures over the bay at (96, 9), the bolts
-// and the wire at their hotspots of the bay's dialog.
+// at their hotspots of the bay's dialog, the wire by the engine picture.
 void bay_draw_parts();
 void bay_draw_bolts();
 // The ignition wire's picture, placed by the engine picture shown (none
