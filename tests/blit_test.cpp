@@ -233,6 +233,12 @@ TEST_F(Sprites, SlidingSpriteInABand) {
     test::video_pattern(PAGE0, 2);
     ega_copy_page(FRONT_PAGE, BACK_PAGE);
     dg_wfar(SLIDE_OVERLAY, 0);
+    auto band = [] {
+        std::vector<uint8_t> b;
+        for (int p = 0; p < 4; p++) b.insert(b.end(), ega_plane(p) + 100 * 40, ega_plane(p) + 140 * 40);
+        return b;
+    };
+    const std::vector<uint8_t> clean = band();
     const uint32_t car = car_sprite();
     drv_slide_sprite(100, 139, 80, 95, 130, car);
     // the last step drew at y 130 (95 + 35 is odd: the start moved to 96),
@@ -243,6 +249,22 @@ TEST_F(Sprites, SlidingSpriteInABand) {
         << "the band was copied to the page shown";
     std::vector<uint32_t> f = test::page_frame(PAGE0);
     EXPECT_GOLDEN("slide", f.data(), EGA_W, EGA_H);
+
+    // and back up the way it came: a last y above the first slides the
+    // rows upwards over the band the slide down saved, past the band's top
+    // to leave it as it was before the car came; on the page shown too
+    drv_slide_sprite(100, 139, 80, 130, 60, car);
+    EXPECT_EQ(band(), clean);
+    EXPECT_EQ(memcmp(ega_plane(2) + 100 * 40, ega_plane(2) + PAGE1 + 100 * 40, 40 * 40), 0);
+    // stopped half-way up, the car stands where a slide down to that row
+    // leaves it
+    drv_slide_sprite(100, 139, 80, 95, 130, car);
+    drv_slide_sprite(100, 139, 80, 130, 111, car);
+    const std::vector<uint8_t> half_up = band();
+    EXPECT_NE(half_up, clean);
+    drv_slide_sprite(100, 139, 80, 111, 60, car);
+    drv_slide_sprite(100, 139, 80, 111, 111, car);
+    EXPECT_EQ(band(), half_up);
 }
 
 }  // namespace

@@ -137,8 +137,10 @@ void make_game_in_memory(const char* name) {
     spare_add(30, 75);
     for (int i = 0; i < OPP_COUNT; i++) {
         const uint16_t r = opp_record(i);
-        const uint8_t rec[OPP_BYTES] = {uint8_t(i % 4), uint8_t(i), uint8_t(2 * i), 0,
-                                        uint8_t(i), 4, uint8_t(i), 2, uint8_t(i % MODEL_COUNT), 0,
+        // every character of the bias table, and the king in his own model 25
+        const uint8_t model = uint8_t(i == OPP_KING ? KING_MODEL_LIMIT - 1 : i % MODEL_COUNT);
+        const uint8_t rec[OPP_BYTES] = {uint8_t(i % OPP_CHARACTERS), uint8_t(i), uint8_t(2 * i), 0,
+                                        uint8_t(i), 4, uint8_t(i), 2, model, 0,
                                         uint8_t(i % 6), uint8_t(i % 3 == 2 ? OPP_OUT : i % 2),
                                         uint8_t(i / 2), uint8_t(i / 4), uint8_t(i % 16),
                                         uint8_t(i % 9), uint8_t(i & 1), 0x5A};
@@ -341,7 +343,6 @@ struct screen_script {
     std::vector<int16_t> list_results, dialog_results;
     std::vector<int16_t> dialogs_shown, menus_shown, selections;
     std::vector<uint16_t> messages;
-    int new_games = 0;
     int16_t selected = 0;
     std::string typed;  // the name the player leaves in the field
 };
@@ -394,10 +395,6 @@ void wire_screens(screen_script& s) {
     save_ui.list_box = next;
     save_ui.list_box_run = next;
     save_ui.list_selected = []() -> int16_t { return script->selected; };
-    save_ui.new_game = [] {
-        script->new_games++;
-        pools_reset(true);
-    };
 }
 
 TEST_F(SaveScreens, TheLoadScreenLoadsTheChosenSave) {
@@ -419,7 +416,7 @@ TEST_F(SaveScreens, TheLoadScreenLoadsTheChosenSave) {
     EXPECT_EQ(load_game_screen(), LOAD_NOTHING);
     EXPECT_EQ(dg_string(PLAYER_NAME), "In slot 9");
 
-    // a damaged save: dialog 31, and a fresh game instead of half a one
+    // a damaged save: dialog 31, and the game loaded before stays
     std::vector<uint8_t> f = read_all(slot_file(4));
     f.resize(f.size() - 1);
     test::write_file(slot_file(4), f);
@@ -427,32 +424,40 @@ TEST_F(SaveScreens, TheLoadScreenLoadsTheChosenSave) {
     s.list_results = {1};
     EXPECT_EQ(load_game_screen(), LOAD_FAILED);
     EXPECT_EQ(s.menus_shown, std::vector<int16_t>{DLG_LOAD_FAILED});
-    EXPECT_EQ(s.new_games, 1);
-    EXPECT_EQ(dg_rw(GARAGE_CAR), 0);
+    EXPECT_EQ(dg_string(PLAYER_NAME), "In slot 9");
 }
 
-// With the game's own new game behind the screen, a damaged save leaves
-// the starting cash, no car and a calendar started now: never the money,
-// cars or days of the half-read file.
-TEST_F(SaveScreens, ADamagedSaveGivesTheGamesOwnFreshStart) {
-    const save_calls real = save_ui;  // SetUp put the game's own calls in
+// A save found damaged after its player block and cars were read (in its
+// tail: cut short, or a course past the table) leaves the game in progress
+// as it was: its name, money, cars and parts record for record, its
+// calendar; never the half-read file's, nor a fresh game.
+TEST_F(SaveScreens, ASaveDamagedPartWayLeavesTheGameInProgress) {
     screen_script s;
     wire_screens(s);
-    save_ui.new_game = real.new_game;
-
-    make_game("Cut short");
-    money_set(123456);
+    make_game("Other game");
+    money_set(5);
     ASSERT_TRUE(save_game_file(3));
-    std::vector<uint8_t> f = read_all(slot_file(3));
-    f.resize(f.size() - 1);
-    test::write_file(slot_file(3), f);
-    dg_wdw(CLOCK_TICKS, 50000);
-    s.list_results = {1};
-    EXPECT_EQ(load_game_screen(), LOAD_FAILED);
-    EXPECT_EQ(s.menus_shown, std::vector<int16_t>{DLG_LOAD_FAILED});
-    EXPECT_EQ(money_get(), START_CASH);
-    EXPECT_EQ(dg_rw(GARAGE_CAR), 0);
-    EXPECT_EQ(dg_rdw(GAME_START_TICKS), 50000u);
+    const std::vector<uint8_t> whole = read_all(slot_file(3));
+    std::vector<uint8_t> cut = whole, bad_course = whole;
+    cut.resize(cut.size() - 1);
+    bad_course[bad_course.size() - 2] = 10;
+    for (const auto& damaged : {cut, bad_course}) {
+        test::write_file(slot_file(3), damaged);
+        make_game("In progress");
+        money_set(4321);
+        car_new(7, 650, 0);
+        dg_wdw(GAME_START_TICKS, 12345);
+        const std::vector<uint8_t> records = records_region(), view = game_view();
+        s.menus_shown.clear();
+        s.list_results = {1};
+        EXPECT_EQ(load_game_screen(), LOAD_FAILED);
+        EXPECT_EQ(s.menus_shown, std::vector<int16_t>{DLG_LOAD_FAILED});
+        EXPECT_EQ(dg_string(PLAYER_NAME), "In progress");
+        EXPECT_EQ(money_get(), 4321);
+        EXPECT_EQ(records_region(), records);
+        EXPECT_EQ(game_view(), view);
+        EXPECT_TRUE(test::chains_intact());
+    }
 }
 
 TEST_F(SaveScreens, TheSaveScreenPicksSlotsAndNames) {
@@ -742,7 +747,7 @@ TEST_F(DamagedSaves, EachDamagedFieldIsRefused) {
         {"spare past the table", [](const small_save& s) { auto f = s.bytes; put16(f, s.spare + 4, 300); return f; }},
         {"engine in the tyre slot", [](const small_save& s) { auto f = s.bytes; put16(f, s.tyres + 4, 3); return f; }},
         {"fitted part with a chain", [](const small_save& s) { auto f = s.bytes; put16(f, s.carb + 6, 0x8700); return f; }},
-        {"tyre wear above the table", [](const small_save& s) { auto f = s.bytes; put16(f, s.tyres + 2, 10000); return f; }},
+        {"tyre wear above the table", [](const small_save& s) { auto f = s.bytes; put16(f, s.tyres + 2, 10001); return f; }},
         {"tyre wear below it", [](const small_save& s) { auto f = s.bytes; put16(f, s.tyres + 2, -2000); return f; }},
         {"spare tyres worn out of range", [](const small_save& s) { auto f = s.bytes; put16(f, s.spare + 2, 32000); return f; }},
         {"model past the table", [](const small_save& s) { auto f = s.bytes; put16(f, s.car + 2, 25); return f; }},
@@ -752,9 +757,12 @@ TEST_F(DamagedSaves, EachDamagedFieldIsRefused) {
         {"tune 5", [](const small_save& s) { auto f = s.bytes; f[s.car + 32] = 5; return f; }},
         {"sticker 9", [](const small_save& s) { auto f = s.bytes; f[s.car + 37] = 9; return f; }},
         {"fastening 4", [](const small_save& s) { auto f = s.bytes; f[s.car + 26] = 4; return f; }},
+        {"opponent character 3", [](const small_save& s) { auto f = s.bytes; f[s.opp + 18 * 3] = 3; return f; }},
         {"opponent character 4", [](const small_save& s) { auto f = s.bytes; f[s.opp + 18 * 3] = 4; return f; }},
         {"opponent character -1", [](const small_save& s) { auto f = s.bytes; f[s.opp] = 0xFF; return f; }},
-        {"opponent model 25", [](const small_save& s) { auto f = s.bytes; put16(f, s.opp + 18 * 21 + 8, 25); return f; }},
+        {"racer in the king's model 25", [](const small_save& s) { auto f = s.bytes; put16(f, s.opp + 18 * 20 + 8, 25); return f; }},
+        {"king's model 26", [](const small_save& s) { auto f = s.bytes; put16(f, s.opp + 18 * 21 + 8, 26); return f; }},
+        {"king's model -1", [](const small_save& s) { auto f = s.bytes; put16(f, s.opp + 18 * 21 + 8, -1); return f; }},
         {"opponent paint 6", [](const small_save& s) { auto f = s.bytes; f[s.opp + 10] = 6; return f; }},
         {"opponent status 2", [](const small_save& s) { auto f = s.bytes; f[s.opp + 18 * 5 + 11] = 2; return f; }},
         {"every racer and the king out", [](const small_save& s) { return all_out(s, 22); }},
@@ -771,6 +779,20 @@ TEST_F(DamagedSaves, EachDamagedFieldIsRefused) {
         const std::vector<uint8_t> f = c.make(s);
         EXPECT_EQ(load(f), 2);
     }
+    // the edges a real game holds: the king in his own model 25 (a real
+    // copy's), tyres worn to 10000, the last row of the bias table
+    const damage sound[] = {
+        {"king's model 25", [](const small_save& s) { auto f = s.bytes; put16(f, s.opp + 18 * 21 + 8, 25); return f; }},
+        {"tyre wear 10000", [](const small_save& s) { auto f = s.bytes; put16(f, s.tyres + 2, 10000); return f; }},
+        {"spare tyres worn to 10000", [](const small_save& s) { auto f = s.bytes; put16(f, s.spare + 2, 10000); return f; }},
+        {"opponent character 2", [](const small_save& s) { auto f = s.bytes; f[s.opp + 18 * 3] = 2; return f; }},
+    };
+    for (const auto& c : sound) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(load(c.make(s)), 0);
+    }
+    ASSERT_EQ(load(sound[0].make(s)), 0);
+    EXPECT_EQ(dg_rsw(uint16_t(opp_record(OPP_KING) + OPP_MODEL)), 25);
 }
 
 // Chains longer than the pools: seventeen stored cars, 141 spare parts.

@@ -20,6 +20,7 @@
 #include "modules/flow_state.h"
 #include "modules/flow_util.h"
 #include "modules/garage_data.h"
+#include "modules/garage_shop.h"
 #include "modules/race_bob.h"
 #include "platform/input.h"
 #include "platform/kbd.h"
@@ -137,12 +138,18 @@ TEST_F(Flow, TheCalendarTurnsGameTimeIntoDates) {
     }
 }
 
+// The image's date format is read by the run time's formatter with the
+// month name and the date, in that order: widths and flags work, a
+// conversion that does not fit the next argument stays as it stands (and
+// the argument waits for the next), and nothing is read that was not
+// passed.
 TEST_F(Flow, ADateFormatIsFilledOnlyWithTheMonthAndTheDate) {
     const struct {
         const char* format;
         const char* out;
-    } rows[] = {{"%s %d", "July 4"}, {"%d. %s", "4. July"}, {"%d%% %x %n %s", "4% %x %n July"},
-                {"%s %s %d %d", "July July 4 4"}, {"", ""}};
+    } rows[] = {{"%s %d", "July 4"},           {"%-6s%02d", "July  04"}, {"%s, %3d.", "July,   4."},
+                {"%d. %s", "%d. July"},        {"%d%% %x %n %s", "%d% %x %n July"},
+                {"%s %s %d %d", "July %s 4 %d"}, {"", ""}};
     for (const auto& r : rows) {
         for (size_t i = 0; i <= std::string(r.format).size(); i++) dg_wb(uint16_t(DATE_FORMAT + i), uint8_t(r.format[i]));
         char text[DATE_BYTES];
@@ -150,7 +157,7 @@ TEST_F(Flow, ADateFormatIsFilledOnlyWithTheMonthAndTheDate) {
         EXPECT_STREQ(text, r.out) << r.format;
     }
     // the line never outgrows its buffer
-    const std::string long_format = "%s%s%s%s%s";
+    const std::string long_format = "%-40s%d";
     for (size_t i = 0; i <= long_format.size(); i++) dg_wb(uint16_t(DATE_FORMAT + i), uint8_t(long_format[i]));
     char text[DATE_BYTES];
     date_text(80, text, sizeof text);
@@ -567,11 +574,29 @@ TEST_F(Flow, TheGarageWarnsOfTooManyCarsOrPartsAndCountsTheParts) {
     message_put_count(MSG_WARN_PARTS, 12);  // over the count written before: no place is left
     dg_text(uint16_t(second + 1), line, sizeof line);
     EXPECT_STREQ(line, "Sell 5  of them first.");
-    for (const char* text : {"Sell 00 of them first.", "Sell ab of them first."}) {
-        for (size_t i = 0; i <= strlen(text); i++) dg_wb(uint16_t(second + 1 + i), uint8_t(text[i]));
-        message_put_count(MSG_WARN_PARTS, 12);
+    // the digits and the blank after them only inside the line: a count
+    // too long for what is left of it is not written, and one that ends the
+    // line keeps the line's end (the next text after it is left alone)
+    const struct {
+        const char* text;
+        int16_t count;
+        const char* out;
+    } lines[] = {{"Sell 00 of them first.", 12, "Sell 12 of them first."},
+                 {"Sell ab of them first.", 12, "Sell ab of them first."},
+                 {"Sell 0", 12, "Sell 0"},
+                 {"Sell 00", 12, "Sell 12"},
+                 {"Sell 00", 1234, "Sell 00"},
+                 {"Sell 0", 7, "Sell 7"},
+                 {"Sell 0x", 7, "Sell 7 "}};
+    for (const auto& l : lines) {
+        const size_t len = strlen(l.text);
+        for (size_t i = 0; i <= len; i++) dg_wb(uint16_t(second + 1 + i), uint8_t(l.text[i]));
+        mem_write(DGROUP_SEG, uint16_t(second + 2 + len), "NEXT", 5);
+        message_put_count(MSG_WARN_PARTS, l.count);
         dg_text(uint16_t(second + 1), line, sizeof line);
-        EXPECT_STREQ(line, text[5] == '0' ? "Sell 12 of them first." : text);
+        EXPECT_STREQ(line, l.out) << l.text << " " << l.count;
+        dg_text(uint16_t(second + 2 + len), line, sizeof line);
+        EXPECT_STREQ(line, "NEXT") << l.text << " " << l.count;
     }
 }
 
@@ -625,6 +650,41 @@ TEST_F(Flow, AnEmptyGarageTakesTheFirstStoredCar) {
     // with a car there it stands
     garage_screen(GARAGE_DRAW_FILL);
     EXPECT_EQ(anims.back(), ANIM_STANDS);
+}
+
+// A swap from the player's cars: the car leaving drives out under the
+// emptied title, the garage's frame is drawn (dialog 10 pushed and popped)
+// and the other car drives in; the car already in the garage is told so
+// and the menu comes back over the screen as it is.
+TEST_F(Flow, ACarSwapDrivesOneOutDrawsTheFrameAndTheOtherIn) {
+    const uint16_t leaving = car_new(1, 100, 0), arriving = car_new(2, 100, 0);
+    set_time(0, 0, 0);
+    dg_ww(GAME_END_FLAGS, 0);
+    flow_ui.garage_car_leave = [](uint16_t car) { rec("leave " + std::to_string(car)); };
+    flow_ui.ui_push = [](int16_t d) { rec("push " + std::to_string(d)); };
+    flow_ui.ui_pop = [](int16_t redraw) { rec("pop " + std::to_string(redraw)); };
+    flow_ui.garage_car_draw = [](uint16_t car, int16_t anim) {
+        rec("draw " + std::to_string(car) + " " + std::to_string(anim));
+    };
+    menu_answer = GC_CALENDAR;
+    const struct {
+        uint16_t leaving, arriving;
+        std::vector<std::string> calls;
+    } swaps[] = {
+        {leaving, arriving,
+         {"leave " + std::to_string(leaving), "push 10", "pop 0", "draw " + std::to_string(arriving) + " 4",
+          "menu 10"}},
+        {0, arriving, {"draw " + std::to_string(arriving) + " 4", "menu 10"}},
+        {arriving, 0, {"msg 6247", "menu 10"}},
+    };
+    for (const auto& w : swaps) {
+        dg_ww(SWAP_LEAVING, w.leaving);
+        dg_ww(SWAP_ARRIVING, w.arriving);
+        dg_ww(GARAGE_CAR, arriving);
+        calls.clear();
+        EXPECT_EQ(garage_screen(GARAGE_SWAP), GC_CALENDAR);
+        EXPECT_EQ(calls, w.calls);
+    }
 }
 
 TEST_F(Flow, AGarageDrawnAfreshForgetsAMessageLeftToStay) {

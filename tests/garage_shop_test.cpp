@@ -191,8 +191,9 @@ TEST_F(Shop, PagingForwardAndBack) {
     EXPECT_EQ(first.last, 6);
     EXPECT_EQ(first.end_row, 198);
 
-    // back: as many ads before the top as fit on a page
-    struct { int16_t from, to; } back[] = {{12, 6}, {6, 1}, {1, 38}, {24, 18}, {2, 1}};
+    // back: as many ads before the top as fit on a page, round the list
+    // from entry 1 to the last (from 2: the heading, then five parts)
+    struct { int16_t from, to; } back[] = {{12, 6}, {6, 1}, {1, 38}, {24, 18}, {2, 39}};
     for (auto& b : back) EXPECT_EQ(ad_top_previous(b.from, n), b.to) << b.from;
 
     dg_ww(AD_PAGE, 1);
@@ -344,6 +345,38 @@ TEST_F(Shop, FullPoolsStopAPurchase) {
     const int32_t before = money_get();
     EXPECT_EQ(shop_buy(part, -1), buy_result::garage_full);
     EXPECT_EQ(money_get(), before);
+}
+
+// A refused purchase names the pool the offer needed: the car pool for a
+// car when it is full, else the part pool (a car's own parts need records
+// too); a part is never "too many cars", even with both pools full.
+TEST_F(Shop, ARefusedPurchaseNamesThePoolTheOfferNeeded) {
+    const struct {
+        int16_t entry;  // 3 a car, 6 a part
+        bool cars_full, parts_full;
+        int16_t message;
+    } cases[] = {
+        {3, true, false, MSG_TOO_MANY_CARS},  {3, true, true, MSG_TOO_MANY_CARS},
+        {3, false, true, MSG_TOO_MANY_PARTS}, {6, true, true, MSG_TOO_MANY_PARTS},
+        {6, false, true, MSG_TOO_MANY_PARTS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.entry << " cars full " << c.cars_full << " parts full "
+                                        << c.parts_full);
+        pools_reset(true);
+        money_set(100000);
+        int16_t cars = 0;
+        ad_list_build(&cars);
+        if (c.cars_full)
+            while (car_alloc() != 0) {}
+        if (c.parts_full)
+            while (part_alloc() != 0) {}
+        s.shown.clear();
+        s.answers = {RC_ACCEPT};
+        EXPECT_FALSE(ad_offer_dialog(c.entry, cars));
+        EXPECT_EQ(s.shown, std::vector<int16_t>{c.message});
+        EXPECT_EQ(money_get(), 100000);
+    }
 }
 
 // --- the dealer ----------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include "platform/ega.h"
 #include "platform/gfx.h"
 #include "platform/memory.h"
+#include "platform/screen.h"
 #include "platform/screen_pointer.h"
+#include "platform/timer.h"
 #include "platform/vga.h"
 
 namespace {
@@ -154,6 +156,18 @@ TEST_F(Gfx, ScreenModesSaveAndRestoreThePagePair) {
     EXPECT_EQ(dg_rfar(VIEW_PAGE), FRONT_PAGE);
     EXPECT_EQ(dg_rfar(DRAW_PAGE), FRONT_PAGE);
     EXPECT_EQ(dg_rw(DOUBLE_BUFFERED), 0);
+    // the status label comes back only during a race: the racing flag is a
+    // byte, and the byte after it is not part of it
+    mem_write(DGROUP_SEG, 0x9000, "Gx", 3);
+    dg_ww(STATUS_LABEL_TEXT, 0x9000);
+    for (const uint8_t racing : {0, 1}) {
+        dg_ww(MONEY_X, 0);
+        dg_wb(RACING, racing);
+        dg_wb(uint16_t(RACING + 1), 0xFF);
+        EXPECT_EQ(gfx_screen_mode(3), 0);
+        EXPECT_EQ(dg_rw(MONEY_X) != 0, racing != 0) << int(racing);
+    }
+    dg_ww(RACING, 0);
 
     vga_outw(VGA_CRTC_INDEX, 0x200C);  // showing page 1
     pal_black();

@@ -116,6 +116,34 @@ TEST_F(Kbd, HeldKeysRepeat) {
     EXPECT_EQ(key_read(), 0);
 }
 
+// Every direction class, 226 to 255, moves the pointer once per press and
+// back on release; the classes below 240, whose flags would lie over the
+// variables after the held table (demo_key to old_kbd_vector), leave them
+// alone, and none of them begins held (the vector's bytes are not flags).
+TEST_F(Kbd, EveryDirectionClassMovesOnceAndTouchesNoOtherVariable) {
+    constexpr uint16_t AFTER_FLAGS = 0x47CA, AFTER_END = 0x47D8;  // demo_key .. old_kbd_vector
+    constexpr uint8_t UP = 0x48;
+    const uint8_t up_class = dg_rb(uint16_t(KBD_MAP + UP));
+    for (int c = KEY_CLASS_DIR_FIRST; c < 256; c++) {
+        SCOPED_TRACE(c);
+        dg_wb(uint16_t(KBD_MAP + UP), uint8_t(c));
+        dg_wb(uint16_t(KEY_DIR_PAIRS + c), 3);
+        if (c < 255) dg_wb(uint16_t(KEY_DIR_PAIRS + c + 1), uint8_t(-2));
+        const int8_t want_dy = c < 255 ? -2 : int8_t(dg_rb(uint16_t(KEY_DIR_PAIRS + c + 1)));
+        std::vector<uint8_t> others;
+        for (uint16_t a = AFTER_FLAGS; a < AFTER_END; a++) others.push_back(dg_rb(a));
+        bytes({UP, UP, UP});
+        EXPECT_EQ(dx(), 3);
+        EXPECT_EQ(dy(), want_dy);
+        for (uint16_t a = AFTER_FLAGS; a < AFTER_END; a++) EXPECT_EQ(dg_rb(a), others[a - AFTER_FLAGS]) << a;
+        bytes({uint8_t(UP | 0x80), uint8_t(UP | 0x80)});
+        EXPECT_EQ(dx(), 0);
+        EXPECT_EQ(dy(), 0);
+    }
+    EXPECT_EQ(dg_rfar(OLD_KBD_VECTOR), 0xF000E987u);
+    dg_wb(uint16_t(KBD_MAP + UP), up_class);
+}
+
 TEST_F(Kbd, ButtonKeys) {
     dg_wdw(CURSOR_POS, 0x00320064);  // (100, 50)
     kbd_isr(0x39);  // Space: first button

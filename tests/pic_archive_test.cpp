@@ -209,6 +209,26 @@ TEST_F(Archives, EveryPictureLoadsAndDecodesToItsDrawing) {
     }
 }
 
+// Before the work buffer exists (the pointer's picture at start-up) a
+// picture is read into a far block of its own, which the decode gives back:
+// a thousand decodes (far more than the far heap could hold) each give
+// the picture, and the heap still has the block afterwards.
+TEST_F(Archives, ADecodeBeforeTheWorkBufferGivesItsBlockBack) {
+    ASSERT_EQ(test::shown_message(open_both), "");
+    dg_wfar(WORK_BUFFER, 0);
+    const std::vector<uint8_t> want = expected(demo::demo_picture_by_number(2));
+    for (int i = 0; i < 1000; i++) {
+        const uint32_t b = pic_get(2, 2);
+        ASSERT_NE(b, 0u);
+        ASSERT_EQ(bitmap_bytes(b), want) << "decode " << i;
+        ASSERT_EQ(loaded(2), 0u);
+        arena_pop(1);
+    }
+    const uint32_t block = far_alloc(uint16_t(far_rw(far_add(entry(2), PE_SIZE)) + 1), false);
+    EXPECT_NE(block, 0u);
+    far_free(block);
+}
+
 TEST_F(Archives, NumbersBelowAndAbove1000NameTheSameTable) {
     EXPECT_EQ(pic_index(10), 9);
     EXPECT_EQ(pic_index(1000), 9);

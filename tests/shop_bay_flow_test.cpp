@@ -3,16 +3,25 @@
 // carburettor in the bay, time the ignition, and the car runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <cstdint>
 #include <deque>
 
 #include "gfx_support.h"
+#include "host/host.h"
 #include "host/mem.h"
 #include "modules/garage_bay.h"
 #include "modules/garage_data.h"
 #include "modules/garage_shop.h"
+#include "platform/ega.h"
 #include "platform/gfx.h"
+#include "platform/vga.h"
 #include "platform/input.h"
+#include "platform/lib.h"
 #include "platform/screen.h"
+#include "platform/sfx.h"
+#include "platform/sound.h"
 #include "platform/timer.h"
 #include "shop_fixture.h"
 
@@ -95,7 +104,24 @@ TEST_F(ShopBayFlow, BuyACarAndACarburettorAndFitIt) {
     waits = {4, 4, 4, 5, 5, 5, BAY_CODE_FIT, 4, 4, 5, 5, BAY_CODE_START,
              TUNE_ADVANCE, TUNE_RETARD, TUNE_DONE, BAY_CODE_LEAVE};
     lists = {2};
+    // the wrench is heard while the new carburettor slides in: the speaker
+    // keeps changing, over the slide's time, while the effects channel
+    // plays the wrench's loop
+    static uint64_t wrench_from, wrench_to;
+    wrench_from = UINT64_MAX;
+    wrench_to = 0;
+    host_set_speaker_trace([](uint64_t t, uint8_t, uint32_t) {
+        if (dg_rw(SND_CHANNEL) == EFFECTS_CHANNEL &&
+            dg_rw(uint16_t(EFFECTS_CHANNEL + CH_TUNE_START)) == LOOP_WRENCH_SOUND &&
+            dg_rw(uint16_t(EFFECTS_CHANNEL + CH_TUNE_START + 2)) == EFFECTS_BANK_SEG) {
+            wrench_from = std::min(wrench_from, t);
+            wrench_to = std::max(wrench_to, t);
+        }
+    });
     engine_bay(car);
+    host_set_speaker_trace(nullptr);
+    ASSERT_NE(wrench_from, UINT64_MAX) << "the wrench was never heard";
+    EXPECT_GT(wrench_to - wrench_from, 100000u) << "the wrench was heard only as the slide began";
     EXPECT_EQ(dg_rw(uint16_t(car + CAR_CARB1)), bought);
     EXPECT_EQ(dg_rw(SPARE_PARTS), old);
     EXPECT_TRUE(car_runnable(car, true));
@@ -167,6 +193,62 @@ TEST_F(ShopBayFlow, ThePlayersCarsRedrawTheGarageOnlyWhenItsCarWasSold) {
         EXPECT_EQ(your_cars(), c.mode) << "pick " << c.pick << ", " << c.codes.size() << " answers";
         EXPECT_EQ(dg_rsw(CARS_USED), c.cars_left);
     }
+}
+
+// The ignition wire is placed by the engine picture shown: right-aligned
+// to it, from its middle row. For the demo's engines (128 by 120 at
+// (96, 9)) that is the wire's hotspot, (200, 69); an engine picture of
+// another size moves it; without an engine there is no wire.
+TEST_F(ShopBayFlow, TheWireFollowsTheEnginePicture) {
+    const uint32_t data = far_rdw(far_add(draw_page(), BM_DATA));
+    const uint16_t draw = uint16_t((far_seg(data) - 0xA000) * 16 + far_off(data));
+    auto clear = [draw] {
+        for (int p = 0; p < 4; p++) memset(ega_plane(p) + draw, 0, 40 * 200);
+    };
+    // the first lit column and row of what is on the draw page
+    auto first_lit = [draw](int* x0, int* y0) {
+        *x0 = *y0 = 1000;
+        for (int y = 0; y < 200; y++)
+            for (int x = 0; x < 320; x++)
+                if (test::video_pixel(draw, x, y) != 0) {
+                    *x0 = std::min(*x0, x);
+                    *y0 = std::min(*y0, y);
+                }
+    };
+    int16_t ww, wh, mode;
+    pic_info(PIC_WIRE_ON, &ww, &wh, &mode);
+    ASSERT_GT(ww, 0);
+    int ox, oy;  // where the wire's own drawing begins within its picture
+    clear();
+    pic_draw_masked(draw_page(), PIC_WIRE_ON, 0, 0, 0);
+    first_lit(&ox, &oy);
+    ASSERT_LT(ox, ww);
+
+    dg_ww(BAY_WIRE_PIC, PIC_WIRE_ON);
+    dg_ww(BAY_PART_PICS, PIC_ENGINE_PLAIN);
+    int x, y;
+    clear();
+    bay_connector_draw();
+    first_lit(&x, &y);
+    EXPECT_EQ(x - ox, 200);
+    EXPECT_EQ(y - oy, 69);
+    // an engine picture 32 narrower and 40 rows shorter
+    const uint32_t e = pic_entry(PIC_ENGINE_PLAIN);
+    const uint16_t w0 = far_rw(far_add(e, PE_WIDTH)), h0 = far_rw(far_add(e, PE_HEIGHT));
+    far_ww(far_add(e, PE_WIDTH), uint16_t(w0 - 32));
+    far_ww(far_add(e, PE_HEIGHT), uint16_t(h0 - 40));
+    clear();
+    bay_connector_draw();
+    first_lit(&x, &y);
+    far_ww(far_add(e, PE_WIDTH), w0);
+    far_ww(far_add(e, PE_HEIGHT), h0);
+    EXPECT_EQ(x - ox, 168);
+    EXPECT_EQ(y - oy, 49);
+    dg_ww(BAY_PART_PICS, 0);
+    clear();
+    bay_connector_draw();
+    first_lit(&x, &y);
+    EXPECT_EQ(x, 1000) << "a wire drawn without an engine";
 }
 
 // Starting an engine that cannot start says so and stays in the bay.

@@ -1,7 +1,11 @@
 // tqport as a player starts it, headless: on the demo folder it opens its
 // window (SDL's dummy video driver), presents the composed screen, writes a
 // snapshot, and ends with status 0 when it is asked to quit by a signal.
-// This runs a real process, so it waits on the wall clock, with bounds.
+// This runs a real process, so it waits on the wall clock, with bounds
+// wide enough for a busy machine (a passing run ends as soon as the
+// snapshot is there and the program has quit). The program is started with
+// the signals at their defaults, so a run of the tests as a background job
+// (which ignores SIGINT) asks it to quit as a terminal would.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -26,6 +30,8 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 // A BMP counts as written once the size in its header is all there.
 bool complete_bmp(const std::vector<uint8_t>& b) { return b.size() >= 54 && b[0] == 'B' && le32(b, 2) == b.size(); }
 
+constexpr int WAIT_MS = 90000;
+
 TEST(TqportWindow, SnapshotThenQuitOnSignal) {
     test::temp_dir game, shots, logs;
     test::run_result made = test::run_program({TQ_MAKE_DEMO_PATH, game.path});
@@ -38,14 +44,14 @@ TEST(TqportWindow, SnapshotThenQuitOnSignal) {
                                       {"SDL_VIDEO_DRIVER=dummy", "SDL_AUDIO_DRIVER=dummy", "TQ_SNAPSHOT_DIR=" + shots.path},
                                       logs.file("out"), logs.file("err"));
         std::vector<uint8_t> bmp;
-        for (int waited = 0; waited < 20000 && !complete_bmp(bmp); waited += 20) {
+        for (int waited = 0; waited < WAIT_MS && !complete_bmp(bmp); waited += 20) {
             usleep(20000);
             bmp = read_all(snap);
         }
         kill(pid, sig);
-        int status = test::wait_program(pid, 20000);
+        int status = test::wait_program(pid, WAIT_MS);
         EXPECT_EQ(status, 0) << read_all(logs.file("err")).size() << " bytes on stderr";
-        ASSERT_TRUE(complete_bmp(bmp)) << "no snapshot within 20 s";
+        ASSERT_TRUE(complete_bmp(bmp)) << "no snapshot within " << WAIT_MS / 1000 << " s";
         EXPECT_EQ(le32(bmp, 18), 320u);                     // width
         EXPECT_EQ(int32_t(le32(bmp, 22)) < 0 ? -int32_t(le32(bmp, 22)) : int32_t(le32(bmp, 22)), 200);
         // freshly cleared video memory through the mode's palette: black

@@ -232,4 +232,24 @@ TEST_F(Anim, PlayWaitReturnsAfterTheEnd) {
     EXPECT_EQ(dg_rsw(uint16_t(anim_slot(0) + SLOT_RECT)), 77);
 }
 
+// With the timer queue full (its size is the image's) a wait step's call
+// is not queued and not counted: the animation stays at the step with
+// nothing pending, and the wait for it ends with the animation stopped
+// instead of waiting for ever.
+TEST_F(Anim, AWaitTheFullQueueCannotTakeEndsThePlayWait) {
+    program(1, 0, {{OP_WAIT, 0, 3, 0}, {OP_SIZE, 0, 77, 0}, {OP_END, 0, 0, 0}});
+    int taken = 0;
+    while (tq_insert(30000, 0) >= 0) taken++;
+    ASSERT_GT(taken, 0);
+    ASSERT_EQ(anim_start(1), 0);
+    EXPECT_EQ(pending(0), 0);
+    EXPECT_TRUE(anim_active(1));
+    anim_stop(1);
+    const uint32_t before = dg_rdw(TICK_COUNT);
+    sfx_play_wait(1);
+    EXPECT_FALSE(anim_active(1));
+    EXPECT_NE(dg_rsw(uint16_t(anim_slot(0) + SLOT_RECT)), 77) << "the steps after the wait ran";
+    EXPECT_LT(dg_rdw(TICK_COUNT) - before, 100u);
+}
+
 }  // namespace

@@ -605,6 +605,12 @@ TEST_F(Ui, TextEntryLimits) {
     script({{0.2, "1c"}});
     EXPECT_EQ(text_input(300, 100, BUFFER, 10), TEXT_CONFIRMED);
     EXPECT_EQ(buffer_text(), "ABC");
+    // at x 0 a capacity of 60 is the row's 53 and a longer text is cut to it
+    const std::string sixty(60, 'K');
+    mem_write(DGROUP_SEG, BUFFER, sixty.c_str(), 61);
+    script({{0.2, "1c"}});
+    EXPECT_EQ(text_input(0, 100, BUFFER, 60), TEXT_CONFIRMED);
+    EXPECT_EQ(buffer_text(), std::string(53, 'K'));
     // right of the page nothing fits and nothing is written before the buffer
     dg_wb(BUFFER - 1, '#');
     mem_write(DGROUP_SEG, BUFFER, "XY", 3);

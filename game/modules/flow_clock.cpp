@@ -2,6 +2,7 @@
 #include "modules/flow_clock.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "host/mem.h"
 #include "modules/flow_util.h"
@@ -9,6 +10,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/lib.h"
+#include "platform/lib_text.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
 #include "platform/screen_pointer.h"
@@ -88,20 +90,13 @@ void date_text(int16_t day, char* out, int cap) {
     char name[DATE_BYTES], format[DATE_BYTES];
     dg_text(dg_rw(uint16_t(MONTH_NAMES + 2 * m)), name, sizeof name);
     dg_text(DATE_FORMAT, format, sizeof format);
-    // The format is the image's: %s takes the month name, %d the date,
-    // %% a percent sign; anything else is copied as it stands, so no format
-    // can read what was not passed.
-    int n = 0;
-    for (const char* f = format; *f && n < cap - 1; f++) {
-        char piece[DATE_BYTES] = {f[0]};
-        if (f[0] == '%' && (f[1] == 's' || f[1] == 'd' || f[1] == '%')) {
-            if (f[1] == 's') snprintf(piece, sizeof piece, "%s", name);
-            if (f[1] == 'd') snprintf(piece, sizeof piece, "%d", date);
-            f++;
-        }
-        for (const char* p = piece; *p && n < cap - 1; p++) out[n++] = *p;
-    }
-    out[n] = 0;
+    // The format is the image's, read by the run time's formatter with the
+    // month name and the date as arguments; a conversion that does not fit
+    // the next argument is copied as it stands, so no format can read what
+    // was not passed, and the line is cut to its buffer.
+    const fmt_arg args[] = {fa_text(name), fa_int(date)};
+    if (cap <= 0) return;
+    crt_format(out, size_t(cap), format, strlen(format), args);
 }
 
 void date_print(int16_t y) {

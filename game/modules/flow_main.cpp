@@ -216,8 +216,14 @@ void message_put_count(uint16_t msg, int16_t count) {
     if (k == COUNT_LINE_MAX) return;
     char digits[8];
     int n = snprintf(digits, sizeof digits, "%d", count);
+    // DIFFERS: the digits are written only when they lie inside the line,
+    // and the blank after them only when it does too, so that the count
+    // never runs over the line's end into the next line or text.
+    int room = 0;
+    while (room <= n && room + k < COUNT_LINE_MAX && dg_rb(uint16_t(at + room)) != 0) room++;
+    if (room < n) return;
     for (int i = 0; i < n; i++) dg_wb(uint16_t(at + i), uint8_t(digits[i]));
-    dg_wb(uint16_t(at + n), ' ');
+    if (room > n) dg_wb(uint16_t(at + n), ' ');
 }
 
 int16_t game_over() {
@@ -344,6 +350,10 @@ int16_t garage_screen(int16_t mode) {
                     if (c == 0) break;
                 }
                 flow_ui.garage_car_leave(dg_rw(SWAP_LEAVING));
+                // the garage's frame with the emptied title, while the
+                // other car is still to come
+                flow_ui.ui_push(GARAGE_DIALOG);
+                flow_ui.ui_pop(0);
             }
             mode = GARAGE_DRAW;
         }

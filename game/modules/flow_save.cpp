@@ -75,16 +75,16 @@ void copy_dg(uint16_t to, uint16_t from, uint16_t n) {
 void save_path_text(char* out, size_t cap) { dg_text(SAVE_PATH, out, cap); }
 
 // A part as read: the catalogue number names an entry, the part sits in a
-// slot of its own category, and tyres' wear picks one of the grip table's
-// five columns (the wear in two-thousands, truncated).
+// slot of its own category, and tyres' wear is one the grip table reads
+// (0 to 10000).
 bool part_sound(uint16_t buf, int8_t category) {
     const int16_t number = dg_rsw(uint16_t(buf + PART_CATALOGUE_NO));
     if (number < 0 || number >= PART_CATALOGUE_ENTRIES) return false;
     const int8_t own = catalogue_category(number);
     if (category != ANY_CATEGORY && own != category) return false;
     if (own == CAT_TYRES) {
-        const int16_t fifth = int16_t(dg_rsw(uint16_t(buf + PART_WEAR)) / TYRE_WEAR_STEP);
-        if (fifth < 0 || fifth >= TYRE_WEAR_STEPS) return false;
+        const int16_t wear = dg_rsw(uint16_t(buf + PART_WEAR));
+        if (wear < 0 || wear > TYRE_WEAR_MAX) return false;
     }
     return true;
 }
@@ -104,13 +104,16 @@ bool car_sound(uint16_t buf) {
 }
 
 // An opponent as read: his character a row of the bias table, his model
-// one of the table's, a paint colour, a status the drive-in knows, drawing
-// flags of the four and a sticker of the eight.
-bool opponent_sound(const uint8_t* r) {
+// one a racer can be given (models 0..24: a new game and a lost pink slip
+// draw from them) or, for the king, whose record the game never remakes,
+// also his own model 25; a paint colour, a status the drive-in knows,
+// drawing flags of the four and a sticker of the eight.
+bool opponent_sound(const uint8_t* r, bool king) {
     const int8_t character = int8_t(r[OPP_CHARACTER]);
     const int16_t model = int16_t(r[OPP_MODEL] | r[OPP_MODEL + 1] << 8);
+    const int16_t models = king ? KING_MODEL_LIMIT : int16_t(MODEL_COUNT);
     const uint8_t status = r[OPP_STATUS];
-    return character >= 0 && character < OPP_CHARACTERS && model >= 0 && model < MODEL_COUNT &&
+    return character >= 0 && character < OPP_CHARACTERS && model >= 0 && model < models &&
            r[OPP_PAINT] < PAINT_COLOURS &&
            (status == OPP_NOT_MET || status == OPP_MET || status == OPP_OUT) &&
            r[OPP_LOOKS] <= 0x0F && r[OPP_STICKER] <= STICKERS;
@@ -152,12 +155,12 @@ void label_slot(int16_t n) {
 }  // namespace
 
 // constant-initialised, so the calls are in place before any start-up code
-save_calls save_ui = {ui_menu,          ui_dialog,         message_dialog, slot_list_box,
-                      list_selected,    slot_list_box_run, new_game,       paint_palette};
+save_calls save_ui = {ui_menu,       ui_dialog,         message_dialog, slot_list_box,
+                      list_selected, slot_list_box_run, paint_palette};
 
 void save_ui_defaults() {
     save_ui = {ui_menu,       ui_dialog,         message_dialog, slot_list_box,
-               list_selected, slot_list_box_run, new_game,       paint_palette};
+               list_selected, slot_list_box_run, paint_palette};
 }
 
 // --- file names and the slot scan ------------------------------------------------
@@ -312,7 +315,7 @@ int16_t load_tail(uint16_t handle) {
     // fields index the game's tables); a negative time would set the
     // calendar before the season.
     for (int i = 0; i < OPP_COUNT; i++)
-        if (!opponent_sound(t.opponents + OPP_BYTES * i)) return DAMAGED;
+        if (!opponent_sound(t.opponents + OPP_BYTES * i, i == OPP_KING)) return DAMAGED;
     // DIFFERS: with every racer and the king out of the game nobody could
     // drive in at the drive-in; no game gets there, so such a save is
     // damaged rather than a game that ends at its first visit there.
@@ -328,6 +331,26 @@ int16_t load_tail(uint16_t handle) {
     mem_write(DGROUP_SEG, TICKS_PLAYED, t.ticks_played, TIME_BYTES);
     mem_write(DGROUP_SEG, COURSE_VARIANT, t.course, COURSE_BYTES);
     return 0;
+}
+
+// What a load changes before the file's tail is read: the player block
+// and the two pools the chains are read into.
+struct records_held {
+    uint8_t player[PLAYER_BLOCK_BYTES];
+    uint8_t cars[CAR_RECORDS * CAR_BYTES];
+    uint8_t parts[PART_RECORDS * PART_BYTES];
+};
+
+void records_keep(records_held& r) {
+    mem_read(DGROUP_SEG, PLAYER_BLOCK, r.player, sizeof r.player);
+    mem_read(DGROUP_SEG, CAR_POOL, r.cars, sizeof r.cars);
+    mem_read(DGROUP_SEG, PART_POOL, r.parts, sizeof r.parts);
+}
+
+void records_put_back(const records_held& r) {
+    mem_write(DGROUP_SEG, PLAYER_BLOCK, r.player, sizeof r.player);
+    mem_write(DGROUP_SEG, CAR_POOL, r.cars, sizeof r.cars);
+    mem_write(DGROUP_SEG, PART_POOL, r.parts, sizeof r.parts);
 }
 
 int16_t load_records(uint16_t handle) {
@@ -371,9 +394,19 @@ int16_t load_game_file(int16_t slot) {
     save_path_text(name, sizeof name);
     uint16_t handle = 0;
     if (dos_open(name, 0, &handle) != 0) return 1;
+    // DIFFERS: a file found damaged or cut short part-way through leaves
+    // the game in progress as it was: the player block and the pools are
+    // put back as they were before the file was read (the tail is checked
+    // before it lands). The DOS program read the player block and the cars
+    // straight into place and could only start a fresh game after a failure.
+    records_held before;
+    records_keep(before);
     const int16_t rc = load_records(handle);
     dos_close(handle);
-    if (rc != 0) return 2;
+    if (rc != 0) {
+        records_put_back(before);
+        return 2;
+    }
     const uint16_t car = dg_rw(GARAGE_CAR);
     if (car != 0) save_ui.set_paint_palette(dg_rb(uint16_t(car + CAR_COLOUR)));
     track_build_course(dg_rsw(COURSE_VARIANT));

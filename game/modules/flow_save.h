@@ -51,8 +51,16 @@ constexpr uint16_t SAVE_OPP_BYTES = 22 * 18;
 constexpr int PART_CATALOGUE_ENTRIES = 44;
 // TUNE_MIN, TUNE_MAX: garage_data.h
 constexpr int STICKERS = 8;
-constexpr int OPP_CHARACTERS = 4;  // rows of the challenge bias table
-constexpr int16_t TYRE_WEAR_STEP = 2000, TYRE_WEAR_STEPS = 5;  // the grip table's wear columns
+// Rows of the challenge bias table: three words each from DGROUP:0x8BAE,
+// and the third row ends where the race's contact flag (0x8BC2) begins.
+constexpr int OPP_CHARACTERS = 3;
+// The tyre wear a saved part may hold: the grip table's five wear columns
+// cover 0..9999 in steps of 2000, and a wear of exactly 10000 reads the
+// last one, as the grip look-up does.
+constexpr int16_t TYRE_WEAR_MAX = 10000;
+// The cars the king may drive: the table's 25 racers' models and model 25,
+// his own, which no racer is given (it is the police car's model too).
+constexpr int16_t KING_MODEL_LIMIT = 26;
 
 // --- file names and the slot scan ------------------------------------------------
 // The name of slot n from a template, built at dest; returns dest.
@@ -86,14 +94,13 @@ int16_t load_game_screen();
 // Returns when the game was saved or the player cancelled.
 void save_game_screen();
 
-// The calls the screens make into the toolkit, the new game and the
-// garage's paint palette; a struct so tests can script the player's answers.
+// The calls the screens make into the toolkit and the garage's paint
+// palette; a struct so tests can script the player's answers.
 //  - ui_menu, ui_dialog, dialog_msg (a text's data-segment offset): the
 //    toolkit's
 //  - list_box, list_box_run (dialog, first selection) -> result code
 //    (1..15 an entry, -3 the selection, -4 cancelled): ui_list's over the
 //    slot lines at LIST_LINES; list_selected -> the 1-based entry
-//  - new_game: flow_state's (a failed load leaves a fresh game)
 //  - set_paint_palette: the garage's
 struct save_calls {
     int16_t (*ui_menu)(int16_t dialog);
@@ -102,7 +109,6 @@ struct save_calls {
     int16_t (*list_box)(int16_t dialog, int16_t first);
     int16_t (*list_selected)();
     int16_t (*list_box_run)(int16_t dialog, int16_t selection);
-    void (*new_game)();
     void (*set_paint_palette)(uint8_t colour);
 };
 extern save_calls save_ui;

@@ -117,8 +117,10 @@ int16_t load_game_screen() {
     cursor_ctl(-2);
     save_ui.ui_menu(DLG_LOAD_FAILED);
     cursor_ctl(-3);
-    // the data segment may hold a part of the damaged game
-    if (rc == 2) save_ui.new_game();
+    // DIFFERS: no fresh game is started after a damaged file: nothing of it
+    // stayed in the data segment (load_game_file put the game back), so the
+    // game as it was goes on to the new-game prompt, as after a file that
+    // did not open.
     cursor_ctl(-1);
     return LOAD_FAILED;
 }

@@ -20,7 +20,6 @@ namespace {
 
 void message_box(uint16_t m) { msg_box(int16_t(m)); }
 void sort_records(int16_t first, int16_t count) { ui_sort_records(uint16_t(first), count); }
-void nothing() {}
 void hall_of_fame(int16_t king_beaten) { hall_of_fame_screen(king_beaten != 0); }
 void performance_setup(uint16_t car, uint16_t record) { car_setup(car, record); }
 void debug_drive() { race_debug_main(); }
@@ -33,6 +32,8 @@ flow_calls defaults() {
         .msg_box = message_box,
         .ui_save_bg = ui_save_bg,
         .ui_sort_records = sort_records,
+        .ui_push = ui_push,
+        .ui_pop = ui_pop,
         .car_setup = performance_setup,
         .race_debug_main = debug_drive,
         .load_game_screen = load_game_screen,

@@ -2,9 +2,7 @@
 // messages of the toolkit, the saved games and the endings, the
 // classifieds and the engine bay, the garage's car drawing and
 // customizing, the town, and the race-debugging entry. Each is wired to
-// its area's function (tests replace them to answer for the player); the
-// few whose area has not landed do nothing and return a code that sends
-// the player back to the garage menu.
+// its area's function; tests replace them to answer for the player.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +19,8 @@ struct flow_calls {
     // its place in *x, *y; 0 when there was no room
     uint32_t (*ui_save_bg)(int16_t dialog, int16_t mode, int16_t* x, int16_t* y);
     void (*ui_sort_records)(int16_t first, int16_t count);  // wired to ui_sort_records
+    void (*ui_push)(int16_t dialog);                         // wired to ui_push: drawn, on top
+    void (*ui_pop)(int16_t redraw);                          // wired to ui_pop
 
     // --- racing ---------------------------------------------------------------------
     // The performance model of the car about to drive (car_setup); a seam
@@ -29,7 +29,7 @@ struct flow_calls {
     void (*race_debug_main)();  // wired to race_debug_main: returns at once unless asked for
 
     // --- saved games and endings ------------------------------------------------------
-    int16_t (*load_game_screen)();  // 0 loaded, -1 nothing chosen, -666 failed (game reset)
+    int16_t (*load_game_screen)();  // 0 loaded, -1 nothing chosen, -666 failed
     void (*save_game_screen)();
     void (*hall_of_fame)(int16_t king_beaten);
     int16_t (*game_over_menu)();  // 4 leaves the game, else the code a new start takes

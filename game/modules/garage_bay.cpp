@@ -438,8 +438,10 @@ void bay_fit_next() {
             return;
         }
         if (r == fit_result::fitted) {
-            bay_part_in_anim(stage_part_pic(stage, part), false);
+            // the wrench sounds while the part slides in, as the crank does
+            // while the jack turns
             loop_wrench(1);
+            bay_part_in_anim(stage_part_pic(stage, part), false);
             loop_wrench(0);
             bay_draw(bay.car);
             bay_draw_bolts();
@@ -475,8 +477,24 @@ void bay_draw_bolts() {
     int16_t x, y;
     for (int b = 1; b <= BAY_BOLTS; b++)
         if (hotspot_of(DIALOG_BAY, int16_t(b), &x, &y)) show_pic(dg_rsw(uint16_t(BAY_BOLT_PICS + 2 * (b - 1))), x, y);
-    if (hotspot_of(DIALOG_BAY, BAY_CODE_WIRE, &x, &y)) show_pic(dg_rsw(BAY_WIRE_PIC), x, y);
+    bay_connector_draw();
     to_view();
+}
+
+// The ignition wire at the engine picture's distributor: the picture is
+// placed by the engine picture shown, right-aligned to it with its top at
+// the engine picture's middle row. The place the DOS program took from the
+// engine picture is not in its data as we know it; this one puts the wire
+// over its hotspot in the bay's dialog for every engine picture of our
+// demo folder, and follows an engine picture of another size.
+void bay_connector_draw() {
+    const int16_t wire = dg_rsw(BAY_WIRE_PIC), engine = dg_rsw(BAY_PART_PICS);
+    if (wire <= 0 || engine <= 0) return;
+    int16_t ew, eh, ww, wh, mode;
+    pic_info(engine, &ew, &eh, &mode);
+    pic_info(wire, &ww, &wh, &mode);
+    if (ew <= 0 || eh <= 0 || ww <= 0) return;
+    show_pic(wire, int16_t(BAY_X + ew - ww), int16_t(BAY_Y + eh / 2));
 }
 
 void bay_draw(uint16_t car) {

@@ -142,9 +142,12 @@ struct bay_ui {
 };
 
 // Drawing: the fitted parts' pictures over the bay at (96, 9), the bolts
-// and the wire at their hotspots of the bay's dialog.
+// at their hotspots of the bay's dialog, the wire by the engine picture.
 void bay_draw_parts();
 void bay_draw_bolts();
+// The ignition wire's picture, placed by the engine picture shown (none
+// without an engine).
+void bay_connector_draw();
 void bay_draw(uint16_t car);
 // A part's picture sliding into the bay's opening, and back out again when
 // it does not fit; the same for the transmission screen.

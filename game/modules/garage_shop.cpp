@@ -182,14 +182,16 @@ int16_t ad_top_previous(int16_t top, int16_t count) {
     if (top < 1 || top > count) top = 1;
     int16_t e = top == 1 ? count : int16_t(top - 1);
     int16_t room = int16_t(AD_PAGE_ROWS - 1 - ad_entry_height(e));
-    // DIFFERS: the walk stops at entry 1 and after one round of the list;
-    // the DOS program went on round the list while line counts read from
-    // the image still "fitted", and a negative count never stopped it.
-    for (int steps = 0; e > 1 && steps < count; steps++) {
-        int16_t h = ad_entry_height(int16_t(e - 1));
+    // The walk goes on round the list from entry 1 to the last entry, as the
+    // pages forward do. DIFFERS: it stops after one round; the heights are
+    // clamped to the ad line limit (ad_entry_height), so that line counts
+    // read from the image, negative or not, never keep it going.
+    for (int steps = 0; steps < count; steps++) {
+        const int16_t before = e == 1 ? count : int16_t(e - 1);
+        const int16_t h = ad_entry_height(before);
         if (room - h < 0) break;
         room = int16_t(room - h);
-        e--;
+        e = before;
     }
     return e;
 }

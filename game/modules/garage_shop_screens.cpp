@@ -51,8 +51,21 @@ void ad_margins() {
     dg_wfar(AD_PICTURE, 0);
 }
 
-// Draws an ad's lines from row y; returns the row below its last line.
-int16_t ad_lines(uint16_t text, int16_t y) {
+// The draw page cut to the ad rows 0..189: a copy of its header with the
+// page's data and a height of 190, in the arena (popped by the caller), so
+// that the text routine clips an ad's last line at the page's foot as the
+// DOS program's clip window did. 0 when the arena is full.
+uint32_t ad_rows_page() {
+    const uint32_t h = arena_alloc(BM_HEADER_SIZE, ARENA_HIGH);
+    if (!h) return 0;
+    for (uint16_t i = 0; i < BM_HEADER_SIZE; i++) far_wb(far_add(h, i), far_rb(far_add(draw_page(), i)));
+    far_ww(far_add(h, BM_HEIGHT), uint16_t(AD_PAGE_ROWS));
+    return h;
+}
+
+// Draws an ad's lines from row y into page; returns the row below its last
+// line.
+int16_t ad_lines(uint32_t page, uint16_t text, int16_t y) {
     uint16_t s = uint16_t(AD_TEXTS + text);
     int16_t row = int16_t(y - AD_LINE_ROWS);
     for (int k = 0; k < AD_STRINGS_MAX; k++) {
@@ -66,11 +79,11 @@ int16_t ad_lines(uint16_t text, int16_t y) {
         } else {
             row = int16_t(row + AD_LINE_ROWS);
         }
-        // DIFFERS: the DOS program clipped its text at row 189; the text
-        // routine here does not clip, so a line that would cross the
-        // page's foot is left out whole
-        if (row + STATUS_TEXT_ROWS > AD_PAGE_ROWS) break;
-        drv_draw_text(draw_page(), x, row, dg_far(from));
+        // a line that starts on the page is drawn, cut at its foot (on the
+        // uncut page, with no arena left for the cut one, it is left out)
+        if (row > AD_PAGE_ROWS - 1) break;
+        if (page == draw_page() && row + STATUS_TEXT_ROWS > AD_PAGE_ROWS) break;
+        drv_draw_text(page, x, row, dg_far(from));
         s = uint16_t(s + mem_strlen(DGROUP_SEG, s) + 1);
     }
     return int16_t(row + AD_LINE_ROWS);
@@ -94,12 +107,14 @@ ad_layout ad_draw_page(int16_t count) {
     if (top < 1 || top > count) top = 1;
     dg_ww(AD_TOP, uint16_t(top));
     const ad_layout shown = ad_page_layout(top, count);
+    const uint32_t rows_page = ad_rows_page();
+    const uint32_t text_page = rows_page ? rows_page : draw_page();
     int16_t y = 0, e = top;
     int hot = AD_HOTSPOT_FIRST;
     for (int16_t k = 0; k < shown.shown; k++) {
         hline(draw_page(), AD_X, int16_t(y + 1), AD_SEPARATOR_W);
         const uint16_t text = dg_rw(uint16_t(LIST_LINES + 2 * e));
-        const int16_t end = ad_lines(text, int16_t(y + 3));
+        const int16_t end = ad_lines(text_page, text, int16_t(y + 3));
         // the ad records end at the page's buttons (the first negative
         // code): a page of more ads than records leaves the rest without
         // a hotspot rather than turning the buttons into ads
@@ -113,6 +128,7 @@ ad_layout ad_draw_page(int16_t count) {
         y = int16_t(y + ad_entry_height(e));
         e = e == count ? 1 : int16_t(e + 1);
     }
+    if (rows_page) arena_pop(1);
     dg_ww(AD_NEXT, uint16_t(shown.last));
     if (y + 1 < AD_PAGE_ROWS) hline(draw_page(), AD_X, int16_t(y + 1), AD_SEPARATOR_W);
     for (; hot <= AD_HOTSPOT_LAST && dg_rsw(uint16_t(ui_record(hot) + UI_CODE)) >= 0; hot++)
@@ -146,7 +162,12 @@ bool ad_offer_dialog(int16_t entry, int16_t cars) {
             shop_ui_calls.msg_stay(MSG_SHORTFALL);
             return false;
         case buy_result::garage_full:
-            shop_ui_calls.msg_box(dg_rw(CAR_FREE_LIST) == 0 ? MSG_TOO_MANY_CARS : MSG_TOO_MANY_PARTS);
+            // DIFFERS: the refusal names the pool the offer needed: a part
+            // wants a part record, a car a car record and then records for
+            // its parts; the DOS program asked the car pool whatever was
+            // offered, so a part refused with both pools full was "too many
+            // cars".
+            shop_ui_calls.msg_box(offer.car && dg_rw(CAR_FREE_LIST) == 0 ? MSG_TOO_MANY_CARS : MSG_TOO_MANY_PARTS);
             return false;
         case buy_result::car:
             money_add(0);

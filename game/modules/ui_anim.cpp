@@ -33,6 +33,9 @@ int anim_slot_of(int16_t a) {
     int h = anim_header(a);
     if (h < 0) return -1;
     int s = dg_rsw(uint16_t(anim_step(h) + STEP_ARG1));
+    // DIFFERS: a header's slot of 5 or more (from the image; the engine
+    // writes only 0 to 4 and -1) counts as idle, as -1 does; the DOS program
+    // took any slot that was not negative as running and used it.
     return s >= 0 && s < ANIM_SLOT_COUNT ? s : -1;
 }
 
@@ -206,8 +209,11 @@ void anim_run(int16_t s) {
             break;
         case OP_WAIT:
             dg_ww(uint16_t(slot + SLOT_NEXT), uint16_t(arg2 != 0 ? arg2 : int16_t(count + 1)));
-            tq_schedule_call(a, arg1);
-            dg_ww(uint16_t(slot + SLOT_PENDING), uint16_t(dg_rsw(uint16_t(slot + SLOT_PENDING)) + 1));
+            // DIFFERS: only a call the queue took is counted; a full queue
+            // (its size is the image's) leaves the animation at this step
+            // with nothing pending, which sfx_play_wait sees.
+            if (tq_schedule_call(a, arg1))
+                dg_ww(uint16_t(slot + SLOT_PENDING), uint16_t(dg_rsw(uint16_t(slot + SLOT_PENDING)) + 1));
             if (hidden) cursor_ctl(CURSOR_SHOW);
             if (dg_rb(uint16_t(step + STEP_POS_MODE)) == POS_COPY_ON_WAIT) copy_dest_to_view(slot);
             return;
@@ -221,14 +227,26 @@ void anim_run(int16_t s) {
         }
         n = next;
         count = int16_t(count + 1);
-        // the DOS program's own bound: a count run past 32767
+        // the DOS program's own bound: a count run past 32767 ends the
+        // burst. DIFFERS: the pointer this burst hid is shown again; the
+        // DOS program returned with it hidden.
         if (count < 0) return finish(false);
     }
 }
 
 void sfx_play_wait(int16_t a) {
     if (anim_start(a) >= ANIM_SLOT_COUNT) return;
-    while (anim_active(a)) ui_wait(10);
+    while (anim_active(a)) {
+        // DIFFERS: an animation at a wait step whose call could not be
+        // queued would never go on: it is stopped, and the wait ends, where
+        // the DOS program waited for it for ever.
+        const int16_t s = anim_slot_of(a);
+        if (s >= 0 && dg_rsw(uint16_t(anim_slot(s) + SLOT_PENDING)) <= 0) {
+            anim_stop(a);
+            return;
+        }
+        ui_wait(10);
+    }
 }
 
 void anim_register_hook() { modules.anim_step = anim_tick; }

@@ -381,11 +381,14 @@ int16_t text_input(int16_t x, int16_t y, uint16_t buffer, int16_t max) {
     // DIFFERS: the sum is taken in 32 bits and the capacity kept at 0 or
     // more, so no place far right (or wild capacity) can put the
     // terminator before the buffer or the line past the screen.
+    // The page's width is checked against the capacity as given, so that
+    // a buffer longer than the page's row is cut to what the row holds.
     const int32_t page_w = int16_t(far_rw(far_add(draw_page(), BM_WIDTH)));
-    e.max = std::clamp<int16_t>(e.max, 0, FIELD_MAX_CHARS);
-    if (int32_t(x) + CHAR_W * e.max >= page_w) {
+    if (int32_t(x) + CHAR_W * int32_t(max) >= page_w) {
         e.max = int16_t(std::clamp<int32_t>((page_w - x - 1) / CHAR_W, 0, FIELD_MAX_CHARS));
         if (mem_strlen(DGROUP_SEG, buffer) > uint16_t(e.max)) dg_wb(uint16_t(buffer + e.max), 0);
+    } else {
+        e.max = std::clamp<int16_t>(max, 0, FIELD_MAX_CHARS);
     }
 
     const uint8_t fill = colour(COL_FILL), line = colour(COL_LINE);

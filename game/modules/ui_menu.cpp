@@ -299,7 +299,9 @@ uint32_t ui_save_bg(int16_t d, int16_t mode, int16_t* px, int16_t* py) {
     const int16_t m = dg_rsw(GFX_X_MASK);
     const int16_t width = int16_t(std::min<int16_t>(int16_t((x + w - 1 - m) & m), SCREEN_W) - (x & m));
     const int16_t height = int16_t(std::min<int16_t>(int16_t(y + h), SCREEN_H) - y);
-    // an empty chain (bounds from 997) saves nothing
+    // DIFFERS: an empty chain (bounds from 997, a negative size) saves
+    // nothing and gives no bitmap; the DOS program asked the arena for a
+    // bitmap of that size.
     if (width <= 0 || height <= 0) return 0;
     const uint32_t bm = arena_bitmap(width, height, false, mode);
     if (!bm) return 0;

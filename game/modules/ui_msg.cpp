@@ -163,6 +163,8 @@ uint16_t fatal_message(uint16_t text) {
         dg_wb(uint16_t(FATAL_LINE2 + i), dg_rb(uint16_t(FATAL_LINE2_FROM + i)));
 
     if (int8_t(dg_rb(GFX_STATE)) <= 0) {
+        // DIFFERS: standard error gets the message as the dialog's label
+        // holds it, cut to the label's 40 characters, not the whole text.
         char prefix[256], msg[256], line2[256];
         dg_text(FATAL_PREFIX, prefix, sizeof prefix);
         dg_text(FATAL_LABEL, msg, sizeof msg);

@@ -204,13 +204,18 @@ void ega_slide_sprite(int16_t top, int16_t bottom, int16_t x, int16_t y_first, i
     const uint16_t col = uint16_t(x >> 3);
     const uint32_t band = far_add(draw, top * SCREEN_ROW_BYTES + col);
     const uint32_t save = far_add(draw, SLIDE_SAVE_OFFSET);
-    ega_save_rect(band, uint16_t(s.bpr), int16_t(rows), save, SCREEN_ROW_BYTES);
+    // DIFFERS: a last y above the first slides the sprite back up, the way
+    // a slide down of the same sprite in the same band brought it (a part
+    // that does not fit goes back out of the engine bay): the band that
+    // slide saved, without the sprite, is the background, so it is not
+    // saved again. The driver drew nothing for such a slide.
+    const int step = y_last >= y_first ? 2 : -2;
+    if (step > 0) ega_save_rect(band, uint16_t(s.bpr), int16_t(rows), save, SCREEN_ROW_BYTES);
     make_mask_plane(s.data, s.mask, uint16_t(s.size));
 
     int y = y_first;
-    if (y_last - y < 0) return;
-    if ((y_last - y) & 1) y++;  // even steps of two rows
-    for (; y <= y_last; y += 2) {
+    if ((y_last - y) & 1) y += step / 2;  // even steps of two rows
+    for (; step > 0 ? y <= y_last : y >= y_last; y += step) {
         ega_latch_copy_to40(save, uint16_t(s.bpr), int16_t(rows), band, uint16_t(s.bpr));
         const int first = std::max<int>(top, y), last = std::min<int>(bottom, y + s.height - 1);
         if (first <= last) {

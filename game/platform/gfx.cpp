@@ -221,7 +221,7 @@ int16_t gfx_screen_mode(int16_t type) {
         dg_wfar(DRAW_PAGE, dg_rfar(SAVED_VIEW_PAGE));
         dg_ww(DOUBLE_BUFFERED, 0);
         status_init(STATUS_ROW_SINGLE);
-        if (dg_rw(RACING)) status_label(far_ptr(DGROUP_SEG, dg_rw(STATUS_LABEL_TEXT)));
+        if (dg_rb(RACING)) status_label(far_ptr(DGROUP_SEG, dg_rw(STATUS_LABEL_TEXT)));
         return 0;
     default:
         return type;

@@ -24,12 +24,6 @@ constexpr uint8_t PAL_CYCLE_FIRST_REG = 6;
 bool pal_rotated_any;
 uint32_t pal_rotated_tick;
 
-// Steps that belong to modules not built yet, at their places. Each does
-// nothing (or reports nothing going on) until its module lands.
-namespace later {
-void status_texts() {}                 // the two status texts of screen type 22
-}  // namespace later
-
 // The pointer left the hotspot region: the dialog engine finds the hotspot
 // under it (which sets the region and hot_code again) and shows its help
 // line. Set at start-up by the garage's hook registration, as the dialog
@@ -221,7 +215,14 @@ void pal_cycle_rotate() {
 int16_t ui_wait(int16_t ticks) {
     const uint32_t end = ticks_now() + uint32_t(int32_t(ticks));
     const bool key_mode = dg_rw(KEY_WAIT_MODE) != 0;
-    if (dg_rw(SCREEN_KEYS) == SCREEN_WITH_STATUS) later::status_texts();
+    // DIFFERS: the DOS program first printed two status texts of its own
+    // when the keys in force were those of screen type 22. A screen type is
+    // the number of the dialog that set the keys (ui_menu, list_box), and
+    // no screen of the game pushes dialog 22: not the garage and its jobs,
+    // the classifieds, the saved games, the town, the drive-in, the races,
+    // the endings nor the toolkit's message boxes. Which texts it printed
+    // and where they lie in the program's data is not known, so nothing is
+    // printed; a screen type of 22 waits as any other.
     for (;;) {
         host_pump();
         if (dg_rsw(DEMO_RUNNING) == DEMO_ABORTED && dg_rsw(DEMO_ABORT) != DEMO_ABORTED) {

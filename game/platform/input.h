@@ -28,7 +28,6 @@ constexpr int16_t CURSOR_X_MAX = 314, CURSOR_Y_MAX = 194;
 constexpr int16_t UI_DEADLINE = 1000, UI_KEY_OR_CLICK = 1003;
 // key codes the waits know
 constexpr uint8_t KEY_ENTER = 13, KEY_ESC = 27, KEY_MUSIC = 77, KEY_QUIT = 127, KEY_MENU_MUSIC = 166;
-constexpr uint16_t SCREEN_WITH_STATUS = 22;
 
 // --- the mouse driver ------------------------------------------------------------
 // Makes the pointer query known to the host, turns relative motion on,

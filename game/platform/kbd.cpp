@@ -17,6 +17,25 @@ constexpr int REMAP_BACKUP_MAX = REMAP_LIST_MAX + 2;  // the list, the extra pai
 
 uint8_t shift_dir;
 
+// DIFFERS: the held flags of direction classes 226 to 239 are kept here.
+// At KEY_HELD + class they would lie over demo_key, click_flag, sound_on,
+// spk_enabled, key_code and old_kbd_vector, so that a remap list naming
+// such a class changed those variables (and classes 236, 237 and 239 began
+// "held" by the vector's bytes, their first press lost). Only classes 240
+// to 255 have their flags in the data segment.
+constexpr uint8_t KEY_CLASS_HELD_IN_IMAGE = 240;
+uint8_t low_held[KEY_CLASS_HELD_IN_IMAGE - KEY_CLASS_DIR_FIRST];
+
+bool held(uint8_t c) {
+    return c >= KEY_CLASS_HELD_IN_IMAGE ? dg_rb(uint16_t(KEY_HELD + c)) != 0 : low_held[c - KEY_CLASS_DIR_FIRST] != 0;
+}
+void held_set(uint8_t c, bool on) {
+    if (c >= KEY_CLASS_HELD_IN_IMAGE)
+        dg_wb(uint16_t(KEY_HELD + c), on ? 1 : 0);
+    else
+        low_held[c - KEY_CLASS_DIR_FIRST] = on ? 1 : 0;
+}
+
 // The acknowledge of the keyboard controller: port 0x61 read, written back
 // with bit 7 set, then the value read. The speaker bits stay as they are.
 void port61_ack() {
@@ -26,9 +45,8 @@ void port61_ack() {
 }
 
 void dir_press(uint8_t c) {
-    uint16_t held = uint16_t(KEY_HELD + c);
-    if (dg_rb(held)) return;  // typematic repeats change nothing
-    dg_wb(held, 1);
+    if (held(c)) return;  // typematic repeats change nothing
+    held_set(c, true);
     int8_t dx = int8_t(dg_rb(uint16_t(KEY_DIR_PAIRS + c))), dy = int8_t(dg_rb(uint16_t(KEY_DIR_PAIRS + c + 1)));
     dg_ww(CURSOR_KEYS_OFF, 0xFFFF);
     dg_wb(CURSOR_KEY_DX, uint8_t(dg_rb(CURSOR_KEY_DX) + dx));
@@ -38,9 +56,8 @@ void dir_press(uint8_t c) {
 }
 
 void dir_release(uint8_t c) {
-    uint16_t held = uint16_t(KEY_HELD + c);
-    if (!dg_rb(held)) return;
-    dg_wb(held, 0);
+    if (!held(c)) return;
+    held_set(c, false);
     int8_t dx = int8_t(dg_rb(uint16_t(KEY_DIR_PAIRS + c))), dy = int8_t(dg_rb(uint16_t(KEY_DIR_PAIRS + c + 1)));
     dg_ww(CURSOR_KEYS_OFF, 0xFFFF);
     dg_wb(CURSOR_KEY_DX, uint8_t(dg_rb(CURSOR_KEY_DX) - dx));
@@ -128,11 +145,14 @@ void clear_directions() {
     dg_wb(CURSOR_KEY_DY, 0);
     dg_ww(CURSOR_KEY_LAST, 0);
     for (int i = 0; i < KEY_HELD_HIGH_COUNT; i++) dg_wb(uint16_t(KEY_HELD_HIGH + i), 0);
+    // the flags kept beside the table are cleared with the sums they count in
+    for (uint8_t& f : low_held) f = 0;
 }
 
 }  // namespace
 
 void kbd_install() {
+    for (uint8_t& f : low_held) f = 0;
     dg_wfar(OLD_KBD_VECTOR, BIOS_KBD_HANDLER);
     host_set_kbd_handler(kbd_isr);
     host_set_focus_lost_handler(kbd_focus_lost);

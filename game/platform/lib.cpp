@@ -346,7 +346,8 @@ uint32_t pic_decode(int16_t n, uint32_t b) {
         cursor_show();
         return b;
     }
-    uint16_t loaded = pic_load(n, 0, dg_rfar(WORK_BUFFER));
+    const uint32_t work = dg_rfar(WORK_BUFFER);
+    uint16_t loaded = pic_load(n, 0, work);
     int16_t width = int16_t(far_rw(far_add(e, PE_WIDTH))), height = int16_t(far_rw(far_add(e, PE_HEIGHT)));
     int16_t mode = far_rb(far_add(e, PE_MASK_MODE));
     if (dg_rw(PIC_ALLOC_FLAG)) b = bitmap_alloc(width, height, mode, 1, b);
@@ -370,7 +371,13 @@ uint32_t pic_decode(int16_t n, uint32_t b) {
         if (parked) ega_map_mask(15);
     }
     // the shared buffer is never left as a picture's home
-    if (loaded == PIC_LOADED) far_wdw(far_add(e, PE_LOADED), 0);
+    if (loaded == PIC_LOADED) {
+        // DIFFERS: before the work buffer exists (the pointer's picture at
+        // start-up) the record was read into a far block of its own, which
+        // is freed here; the DOS program forgot it for the rest of the run.
+        if (!work && rec) far_free(rec);
+        far_wdw(far_add(e, PE_LOADED), 0);
+    }
     cursor_show();
     return b;
 }

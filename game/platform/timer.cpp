@@ -282,11 +282,12 @@ void tq_remove(int16_t index) {
     dg_ww(TQ_FREE, uint16_t(index));
 }
 
-void tq_schedule_call(int16_t arg, int16_t delay) {
+bool tq_schedule_call(int16_t arg, int16_t delay) {
     int16_t slot = tq_insert(delay, dg_rsw(ANIM_PRIORITY));
-    if (slot < 0) return;
+    if (slot < 0) return false;
     dg_ww(rec(slot, TQ_KIND), 1);
     dg_ww(rec(slot, TQ_ARG), uint16_t(arg));
+    return true;
 }
 
 void tq_cancel_call(int16_t arg) {

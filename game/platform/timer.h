@@ -37,7 +37,7 @@ constexpr int32_t TQ_NONE_DUE = 0x7FFFFFFF;
 
 int16_t tq_insert(int16_t delay, int16_t priority);
 void tq_remove(int16_t index);
-void tq_schedule_call(int16_t arg, int16_t delay);
+bool tq_schedule_call(int16_t arg, int16_t delay);  // false: the queue is full, nothing queued
 void tq_cancel_call(int16_t arg);
 // One pass of the input wait: when the first record has come due it is
 // removed and, for a call, the animation hook runs with its argument. One
