@@ -126,7 +126,7 @@ uint32_t compose_body(int16_t m, uint8_t looks, int16_t sticker, int16_t* roof) 
     const uint32_t image = dg_rfar(CAR_IMAGE);
     if (image) {
         blit_rect r = {STICKER_AREA_W, STICKER_AREA_H, sx, sy, 0, 0};
-        drv_blit(body, image, &r, 1);
+        drv_blit(body, image, &r, bm_read(image).mask ? 3 : 1);
     }
     if (sticker > 0 && sticker <= 8) {
         const uint16_t rec = uint16_t(STICKER_SPRITES + STICKER_BYTES * sticker);
@@ -294,7 +294,11 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
     cursor_ctl(CURSOR_HIDE);
     const bool still = mode == CAR_IN_PLACE || mode == CAR_SHOW || mode == CAR_REDRAW;
     const int16_t n = still ? 1 : CAR_FRAMES_MAX;
-    if (!dg_rfar(CAR_IMAGE)) dg_wfar(CAR_IMAGE, arena_bitmap(STICKER_AREA_W, STICKER_AREA_H, false, ARENA_KEEP));
+    // DIFFERS: the sticker area keeps the body's mask with it, so that what
+    // is put back of it covers only the body: the area may take in the
+    // see-through parts of a body (a wheel's arch, the gap under the sills),
+    // where a plain copy put back punched black into the wheel and the floor.
+    if (!dg_rfar(CAR_IMAGE)) dg_wfar(CAR_IMAGE, arena_bitmap(STICKER_AREA_W, STICKER_AREA_H, true, ARENA_KEEP));
     uint32_t frames[CAR_FRAMES_MAX] = {};
     if (car_compose(frames, model, looks, sticker, driver, tyres, true, n)) {
         int16_t frames_made = 1;
