@@ -30,6 +30,7 @@
 #include "modules/race_track.h"
 #include "modules/ui_menu.h"
 #include "platform/anim_rect.h"
+#include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/timer.h"
 #include "test_support.h"
@@ -176,6 +177,7 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
     ASSERT_NE(challenge, "") << "no car on show";
     const int16_t racer = dg_word(r.dgroup, OPP_INDEX);
     expect_frame(r, "town_drivein_car");
+    const std::vector<uint8_t> drive_in_palette(r.dgroup.begin() + PAL_SHADOW, r.dgroup.begin() + PAL_SHADOW + 16);
     p.at(50, challenge);
     p.at(52, "20");  // a drag race (the key D)
     static_assert(KEY_D == 0x20);
@@ -203,6 +205,10 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
     ASSERT_TRUE(ran(r));
     EXPECT_EQ(dg_top_dialog(r.dgroup), DIALOG_RESULT);
     expect_frame(r, "town_result");
+    // the colours the racer's paint took for the race are the drive-in's
+    // again (its sign's letters among them)
+    for (int c : {PAINT_REG_A, PAINT_REG_B})
+        EXPECT_EQ(r.dgroup[PAL_SHADOW + c], drive_in_palette[size_t(c)]) << "colour " << c;
     p.at(110, "1c");
     p.at(113, "1c");
     p.at(116, "01");
