@@ -224,7 +224,27 @@ void moving_background(int16_t mode, uint32_t bg, int16_t top) {
     arena_pop(1);
 }
 
+// The rows a car standing on the baseline may cover, put back from the
+// place's scene kept without a car: a car shown where another stood is not
+// drawn over it. A place without a kept scene is left as it is.
+void car_place_clear(int16_t baseline) {
+    if (dg_rsw(LOCATION) == LOCATION_GARAGE || !car_free_scene_kept()) return;
+    const int16_t top = int16_t(std::max(0, baseline - CAR_ROWS_MAX + 1));
+    const int16_t rows = int16_t(std::min<int>(baseline, SCREEN_H - 1) - top + 1);
+    if (rows <= 0) return;
+    blit_rect r = {SCREEN_W, rows, 0, top, 0, top};
+    drv_blit(car_free_page(), draw_page(), &r, 1);
+    to_view(0, top, SCREEN_W - 1, int16_t(top + rows - 1));
+}
+
 }  // namespace
+
+void car_free_scene_keep(int16_t location) {
+    const uint32_t p = car_free_page();
+    if (!p) return;
+    drv_copy_page(view_page(), p);
+    dg_ww(CAR_FREE_SCENE, uint16_t(location));
+}
 
 int16_t roof_first_row() {
     const bm_info b = bm_read(dg_rfar(LAST_PIC_BITMAP));
@@ -315,6 +335,9 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
         dg_ww(VIEW_TOP, uint16_t(top));
         dg_ww(VIEW_HEIGHT, uint16_t(h));
         if (still) {
+            // a car shown in another's place at a scene kept without a car
+            // (the drive-in's next car): the one before goes first
+            if (mode == CAR_SHOW) car_place_clear(baseline);
             show_car_at(frames[0], x, top);
             if (scene) car_scene.front(scene, draw_page());
             to_view(x, top, int16_t(x + w - 1), int16_t(top + h - 1));

@@ -43,6 +43,8 @@ void scene_draw() {
     cursor_ctl(CURSOR_HIDE);
     show_picture(DRIVEIN_PIC, 0);
     drv_copy_page(draw_page(), view_page());
+    // the next car shown takes the place of the one before on this scene
+    car_free_scene_keep(LOCATION_DRIVE_IN);
     status_label(far_ptr(DGROUP_SEG, dg_rw(TEXT_AFTER_RACE)));
     cursor_ctl(CURSOR_SHOW);
 }
