@@ -32,6 +32,7 @@
 #include "platform/anim_rect.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
+#include "platform/screen_pointer.h"
 #include "platform/timer.h"
 #include "test_support.h"
 #include "tqport_dgroup.h"
@@ -173,6 +174,8 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
     r = stop_at(p, 50);
     ASSERT_TRUE(ran(r));
     EXPECT_EQ(dg_top_dialog(r.dgroup), DIALOG_DRIVEIN);
+    EXPECT_GT(int8_t(r.dgroup[CURSOR_KEYS_ON]), 0) << "the pointer is shown at the drive-in";
+    EXPECT_EQ(r.dgroup[CURSOR_STATE], 1);
     const std::string challenge = dg_click_on(r.dgroup, DIALOG_DRIVEIN, DI_CHALLENGE);
     ASSERT_NE(challenge, "") << "no car on show";
     const int16_t racer = dg_word(r.dgroup, OPP_INDEX);
@@ -257,6 +260,9 @@ TEST(TqportTown, FillingTheTankAtTheGasStation) {
     EXPECT_EQ(dg_word(r.dgroup, LOCATION), LOCATION_GAS_STATION);
     const int16_t fuel_there = dg_word(r.dgroup, uint16_t(car + CAR_FUEL));
     EXPECT_EQ(fuel_there, fuel_before - TRIP_FUEL);
+    // the pointer is there to click the pump and the way out with
+    EXPECT_GT(int8_t(r.dgroup[CURSOR_KEYS_ON]), 0);
+    EXPECT_EQ(r.dgroup[CURSOR_STATE], 1);
     p.at(45, dg_click_on(r.dgroup, GAS_DIALOG, GAS_PUMP));
 
     // pumping: two steps of the tank's five by now

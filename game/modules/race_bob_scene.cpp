@@ -255,6 +255,9 @@ void drivein_car_hotspot(int16_t model) {
     car_box(driver, g, on, x, top);
     car_box(hood, uint16_t(g + DRIVEIN_HOOD_BOX), on, x, top);
     ui_sort_records(first, int16_t(count));
+    // the region the pointer last found itself in may have had no car in
+    // it: the next lookup walks the hotspots again
+    dg_ww(uint16_t(HOT_REGION + 2), 0xFFFF);
 }
 
 // --- the scene ----------------------------------------------------------------------------------
