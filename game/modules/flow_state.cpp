@@ -27,7 +27,10 @@ void new_game() {
 
 int16_t new_game_prompt() {
     dg_ww(DOUBLE_BUFFERED, 0);
-    show_picture_at(NAME_PICTURE, NAME_PIC_X, NAME_PIC_Y, -1);
+    // DIFFERS: the picture area is cleared to black first. The form does
+    // not cover the whole screen, and after a game or a cancelled load its
+    // edges kept what the garage or the logbook had left there.
+    show_picture_at(NAME_PICTURE, NAME_PIC_X, NAME_PIC_Y, 0);
     dg_ww(DOUBLE_BUFFERED, 1);
     pal_shadow_patch();
     flow_to_view(0, 0, SCREEN_W - 1, 189);
