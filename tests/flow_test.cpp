@@ -268,6 +268,13 @@ TEST_F(Flow, TheNamePromptClearsWhatTheScreenBeforeLeftAroundTheForm) {
             }
         EXPECT_EQ(left_over, 0) << (page == view_page() ? "the page shown" : "the draw page");
     }
+    // the status line is blank, in its fill colour, on the page shown
+    const uint16_t base = video_off(far_rdw(far_add(view_page(), BM_DATA)));
+    const int fill = test::video_pixel(base, 0, 190);
+    int text = 0;
+    for (int y = 190; y < 200; y++)
+        for (int x = 0; x < 320; x++) text += test::video_pixel(base, x, y) != fill;
+    EXPECT_EQ(text, 0) << "the last game's status line is left";
 }
 
 TEST_F(Flow, TheNewspaperPhotoIsKeptForTheDayAndChangesWithIt) {
