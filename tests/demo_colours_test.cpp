@@ -7,6 +7,9 @@
 #include <string>
 
 #include "demo_pictures.h"
+#include "demo_road.h"
+#include "modules/race_drive.h"
+#include "modules/race_road.h"
 #include "host/mem.h"
 #include "platform/gfx.h"
 #include "test_support.h"
@@ -50,6 +53,32 @@ TEST(DemoColours, NoDialogSchemeDrawsInThePaintColours) {
             const uint8_t c = dg_rb(uint16_t(DRIVER_COLOURS + 5 * s + k));
             EXPECT_TRUE(c != PAINT_A && c != PAINT_B) << "scheme " << s << " byte " << k << " is colour " << int(c);
         }
+}
+
+// In a race colours 12 and 3 are the rival's paint too: only the rivals'
+// cars are drawn in them; the roadside, the dashboard, the wheel, the
+// shifter and the start lights keep off all four.
+TEST(DemoColours, TheRaceDrawsOnlyTheCarsInTheirPaintColours) {
+    const uint8_t lent[4] = {PAINT_A, PAINT_B, uint8_t(PAINT_REG_A), uint8_t(PAINT_REG_B)};
+    auto lent_colour = [&](uint8_t c) { return c == lent[0] || c == lent[1] || c == lent[2] || c == lent[3]; };
+    int shapes = 0;
+    for (int16_t n = SHAPE_OBJ_A; n <= SHAPE_DOT; n++)
+        for (int size = 0; size < SHAPE_SIZES; size++) {
+            demo::span_list spans{};
+            if (!demo::road_shape_spans(n, size, &spans)) continue;
+            shapes++;
+            for (int k = 0; k < spans.count; k++)
+                EXPECT_FALSE(lent_colour(spans.bytes[SPAN_BYTES * k + 3]))
+                    << "shape " << n << " size " << size << " span " << k << " colour " << int(spans.bytes[SPAN_BYTES * k + 3]);
+        }
+    EXPECT_GT(shapes, 100);
+    for (int16_t n : {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1009, 1013, 1014, 1096, 1097, 1098, 1104, 1105, 1106,
+                      1107, 1240, 1243, 1267}) {
+        const demo::demo_picture p = demo::demo_picture_by_number(n);
+        int lent_pixels = 0;
+        for (uint8_t v : p.pixels) lent_pixels += lent_colour(v);
+        EXPECT_EQ(lent_pixels, 0) << "picture " << n;
+    }
 }
 
 }  // namespace
