@@ -335,8 +335,9 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
         dg_ww(VIEW_TOP, uint16_t(top));
         dg_ww(VIEW_HEIGHT, uint16_t(h));
         if (still) {
-            // a car shown in another's place at a scene kept without a car
-            // (the drive-in's next car): the one before goes first
+            // DIFFERS: a car shown in another's place at a scene kept
+            // without a car (the drive-in's next car) first takes the one
+            // before away; drawn over it, the two cars showed together.
             if (mode == CAR_SHOW) car_place_clear(baseline);
             show_car_at(frames[0], x, top);
             if (scene) car_scene.front(scene, draw_page());
