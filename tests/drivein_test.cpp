@@ -713,3 +713,60 @@ TEST_F(DriveIn, BeatingTheKingEndsTheGameInTheHallOfFameThenTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of the drive-in's cars on the page shown.
+std::vector<int> car_rows() {
+    std::vector<int> v;
+    const uint16_t base = video_off(far_rdw(far_add(view_page(), BM_DATA)));
+    for (int y = DRIVEIN_BASELINE - CAR_ROWS_MAX + 1; y <= DRIVEIN_BASELINE; y++)
+        for (int x = 0; x < 320; x++) v.push_back(test::video_pixel(base, x, y));
+    return v;
+}
+
+}  // namespace
+
+// The next car at the drive-in takes the place of the one before: the
+// scene shows it as if it had been the first, nothing of the car before
+// it (its ends, its driver through the new car's windows) left around it.
+TEST_F(DriveIn, TheNextCarTakesThePlaceOfTheOneBefore) {
+    drivein_ui_defaults();
+    bob_ui_wire();
+    bob_ui.carhop = [](int16_t) {};
+    bob_ui.status_print = [](const char*, int16_t) {};
+    status_init(190);
+    no_dance();
+    static std::vector<int> second;
+    static std::vector<int16_t> shown;
+    second.clear();
+    shown.clear();
+    static int calls;
+    calls = 0;
+    drivein_ui.wait = [] {
+        shown.push_back(dg_rsw(OPP_INDEX));
+        if (calls++ < 2) return int16_t(UI_DEADLINE);
+        second = car_rows();
+        return int16_t(DI_LEAVE);
+    };
+    drivein_ui.drive_home = [] {};
+    bob_drive_in();
+    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_NE(shown[1], shown[2]) << "two different racers came";
+    ASSERT_FALSE(second.empty());
+    // the same racer shown alone on a fresh scene
+    const int16_t last = shown[2];
+    drivein_ui.scene_draw();
+    opponent_load(last);
+    bob_ui.car_draw(POSE_COUNTED, opp_byte(last, OPP_LOOKS), opp_byte(last, OPP_STICKER));
+    const std::vector<int> alone = car_rows();
+    ASSERT_EQ(second.size(), alone.size());
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < alone.size(); i++)
+        if (second[i] != alone[i]) {
+            differ++;
+            if (first < 0) first = int(i);
+        }
+    EXPECT_EQ(differ, 0) << "first at (" << first % 320 << ", " << DRIVEIN_BASELINE - CAR_ROWS_MAX + 1 + first / 320
+                         << ")";
+}

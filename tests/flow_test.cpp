@@ -22,10 +22,13 @@
 #include "modules/garage_data.h"
 #include "modules/garage_shop.h"
 #include "modules/race_bob.h"
+#include "platform/drv_ega.h"
+#include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/kbd.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
+#include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
 #include "gfx_support.h"
@@ -251,6 +254,36 @@ TEST_F(Flow, TheNamePromptStartsANewGameOnlyWhenConfirmedAndTheNameAlwaysEnds) {
         EXPECT_EQ(money_get(), r.new_game ? START_CASH : 5) << r.answer;
         EXPECT_EQ(dg_rb(uint16_t(PLAYER_NAME + PLAYER_NAME_BYTES - 1)), 0);
     }
+}
+
+// The entry form comes on a black screen whatever was there before: the
+// garage or the logbook leaves nothing around its edges, on either page.
+TEST_F(Flow, TheNamePromptClearsWhatTheScreenBeforeLeftAroundTheForm) {
+    flow_ui.ui_edit = [](int16_t, int16_t, uint16_t) { return int16_t(-2); };
+    dg_ww(DOUBLE_BUFFERED, 1);
+    for (uint32_t page : {draw_page(), view_page()}) test::video_pattern(video_off(far_rdw(far_add(page, BM_DATA))), 5);
+    int16_t w = 0, h = 0, mode = 0;
+    pic_info(NAME_PICTURE, &w, &h, &mode);
+    ASSERT_GT(w, 0);
+    ASSERT_LT(NAME_PIC_X + w, 320) << "the form leaves edges to clear";
+    new_game_prompt();
+    for (uint32_t page : {draw_page(), view_page()}) {
+        const uint16_t base = video_off(far_rdw(far_add(page, BM_DATA)));
+        int left_over = 0;
+        for (int y = 0; y < 190; y++)
+            for (int x = 0; x < 320; x++) {
+                const bool form = x >= NAME_PIC_X && x < NAME_PIC_X + w && y >= NAME_PIC_Y && y < NAME_PIC_Y + h;
+                if (!form) left_over += test::video_pixel(base, x, y) != 0;
+            }
+        EXPECT_EQ(left_over, 0) << (page == view_page() ? "the page shown" : "the draw page");
+    }
+    // the status line is blank, in its fill colour, on the page shown
+    const uint16_t base = video_off(far_rdw(far_add(view_page(), BM_DATA)));
+    const int fill = test::video_pixel(base, 0, 190);
+    int text = 0;
+    for (int y = 190; y < 200; y++)
+        for (int x = 0; x < 320; x++) text += test::video_pixel(base, x, y) != fill;
+    EXPECT_EQ(text, 0) << "the last game's status line is left";
 }
 
 TEST_F(Flow, TheNewspaperPhotoIsKeptForTheDayAndChangesWithIt) {

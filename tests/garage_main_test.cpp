@@ -156,6 +156,50 @@ TEST_F(Jobs, PaintSetsThePaletteAndWrapsThePreview) {
     EXPECT_EQ(messages, std::vector<int16_t>{6317});
 }
 
+// The colour indexes of the garage car's rows on both pages.
+std::vector<int> car_rows(int16_t rows_from, int16_t rows_to) {
+    std::vector<int> v;
+    for (uint32_t page : {draw_page(), view_page()}) {
+        const uint16_t base = video_off(far_rdw(far_add(page, BM_DATA)));
+        for (int y = rows_from; y <= rows_to; y++)
+            for (int x = 0; x < EGA_W; x++) v.push_back(test::video_pixel(base, x, y));
+    }
+    return v;
+}
+
+// A paint job takes the sticker off by putting back the sticker area as it
+// was before the sticker: the car is left as if drawn without one, its
+// wheels and the floor under the sills as they were, whether or not it
+// had a sticker.
+TEST_F(Jobs, APaintJobLeavesTheCarAsDrawnWithoutASticker) {
+    money_set(100);
+    dg_ww(DOUBLE_BUFFERED, 1);
+    const uint16_t tyres = uint16_t(TYRE_PICTURES);
+    auto draw = [&](int16_t sticker) {
+        show_picture(GARAGE_PIC, -1);
+        page_copy_rect(draw_page(), view_page(), 0, 0, 319, 199);
+        car_draw(CAR_IN_PLACE, 12, 0, sticker, 0, GARAGE_BASELINE, 0, tyres);
+    };
+    draw(0);
+    const int16_t top = int16_t(GARAGE_BASELINE - 60), bottom = int16_t(GARAGE_BASELINE + 8);
+    const std::vector<int> clean = car_rows(top, bottom);
+    // the sticker area reaches into what the body does not cover
+    const int16_t ax = dg_rsw(CAR_IMAGE_X), ay = dg_rsw(CAR_IMAGE_Y);
+    const uint16_t base = video_off(far_rdw(far_add(view_page(), BM_DATA)));
+    int floor_or_wheel = 0;
+    for (int y = ay; y < ay + 25; y++)
+        for (int x = ax; x < ax + 64; x++) floor_or_wheel += test::video_pixel(base, x, y) != 0 && y > GARAGE_BASELINE - 8;
+    ASSERT_GT(floor_or_wheel, 0) << "the fixture's sticker area lies inside the body";
+    for (int16_t sticker : {0, 3}) {
+        draw(sticker);
+        dg_ww(uint16_t(car + CAR_FLAGS), uint16_t(0x0005 | sticker << 8));
+        answers = {CODE_BUY};
+        paint_job();
+        EXPECT_EQ(car_rows(top, bottom), clean) << "sticker " << sticker;
+        EXPECT_EQ(flags() & 0x1F00, 0);
+    }
+}
+
 // The garage car in each paint colour, through the palette registers.
 TEST_F(Jobs, PaintColoursGolden) {
     dg_wb(PALETTE_ON, 1);
@@ -298,6 +342,15 @@ TEST_F(Jobs, TheGarageScreenDrawsItsCarWithItsParametersAndHotspotsWhereItStands
     EXPECT_EQ(dg_rb(DRAWN_FLAGS_HI), 0x03);
     EXPECT_EQ(dg_rw(DRIVER_PIC), 0);
     EXPECT_EQ(dg_rw(PAINT_REGS), dg_rw(uint16_t(PAINT_PALETTE + 2 * 3)));
+    // the catalogue numbers of the engine, the intake and the carburettors,
+    // 0 for an empty slot
+    int parts_fitted = 0;
+    for (uint16_t k = 0; k < 5; k++) {
+        const uint16_t part = dg_rw(uint16_t(car + CAR_ENGINE + 2 * k));
+        parts_fitted += part != 0;
+        EXPECT_EQ(dg_rw(uint16_t(0x8290 + 2 * k)), part ? dg_rw(uint16_t(part + PART_CATALOGUE_NO)) : 0) << k;
+    }
+    EXPECT_GE(parts_fitted, 3) << "a stock car has an engine, an intake and a carburettor";
     // the view window is where the car's drawing left it: the car centred
     // on a byte column, its bottom on the garage's row
     int16_t w, h, mode;
@@ -323,3 +376,36 @@ TEST_F(Jobs, TheGarageScreenDrawsItsCarWithItsParametersAndHotspotsWhereItStands
     EXPECT_TRUE(found);
 }
 
+
+// The garage writes the paint into registers 6 and 7 in the palette modes
+// and in mode 1, only while the palette is on, and notes it (in the
+// palette's own bytes 6 and 7, which pal_normal restores from) in every one
+// of those modes; in any other mode it leaves both alone.
+TEST_F(Jobs, TheGarageSetsThePaintInThePaletteModesAndModeOne) {
+    struct mode_case {
+        int16_t mode;
+        uint8_t palette_on;
+        bool noted, written;
+    };
+    const mode_case cases[] = {{VIDEO_MODE_EGA, 1, true, true}, {VIDEO_MODE_VGA, 1, true, true},
+                               {1, 1, true, true},              {VIDEO_MODE_EGA, 0, true, false},
+                               {0, 1, false, false},            {2, 1, false, false}};
+    ASSERT_EQ(PAINT_REGS, PAL_SHADOW + 6);
+    dg_wb(uint16_t(car + CAR_COLOUR), 4);
+    const uint16_t entry = uint16_t(PAINT_PALETTE + 2 * 4);
+    const uint8_t r6 = dg_rb(entry), r7 = dg_rb(uint16_t(entry + 1));
+    ASSERT_NE(r6, 0x2A);
+    ASSERT_NE(r7, 0x2A);
+    for (const mode_case& c : cases) {
+        dg_ww(PAINT_REGS, 0x5A5A);
+        ega_set_palette_reg(6, 0x2A);
+        ega_set_palette_reg(7, 0x2A);
+        dg_ww(VIDEO_MODE, uint16_t(c.mode));
+        dg_wb(PALETTE_ON, c.palette_on);
+        garage_car_show(car, CAR_IN_PLACE);
+        EXPECT_EQ(dg_rw(PAINT_REGS), c.noted ? dg_rw(entry) : 0x5A5A) << "mode " << c.mode;
+        // the card takes a colour number below 8 as it is, 8 and up with bit 4
+        EXPECT_EQ(ega_get_palette_reg(6), c.written ? (r6 < 8 ? r6 : r6 | 0x10) : 0x2A) << "mode " << c.mode;
+        EXPECT_EQ(ega_get_palette_reg(7), c.written ? (r7 < 8 ? r7 : r7 | 0x10) : 0x2A) << "mode " << c.mode;
+    }
+}

@@ -400,3 +400,66 @@ TEST(TqportShop, TheShortfallStaysUntilAClickDismissesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bolt that comes out leaves the parts under it as they were: around the
+// bolt's own place and the pointer resting over it, the carburettor and
+// the intake are the pixels they were before the first turn. The bolts are
+// pictures a player can see and boxes a fair size to click.
+TEST(TqportShop, ABoltThatComesOutLeavesThePartsUnderItWhole) {
+    const dgroup& image = demo_dgroup();
+    script s = new_game();
+    s.click(2, hotspot(image, DLG_NEWSPAPER, NEWS_CARS));
+    test::tqport_run r = stop(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    s.click(2, hotspot(r.dgroup, DLG_ADS, AD_ENTRY_CAR1)).click(2, hotspot(image, DLG_OFFER, RC_ACCEPT));
+    r = stop(s, 6);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const uint16_t car = rec(r.dgroup, GARAGE_CAR);
+    ASSERT_NE(car, 0);
+    ASSERT_NE(rec(r.dgroup, uint16_t(car + CAR_CARB1)), 0);
+    s.click(7, hotspot(r.dgroup, DLG_GARAGE, GARAGE_ENGINE));
+    r = stop(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int w = 0, h = 0;
+    const std::vector<uint32_t> before = test::snapshot_pixels(r.snapshots.back(), &w, &h);
+    ASSERT_EQ(w, 320);
+
+    // the first carburettor bolt, tight: three turns and it is out
+    const int16_t bolt = 4;
+    const point p = hotspot(image, DLG_BAY, bolt);
+    for (int k = 0; k < 3; k++) s.click(k == 0 ? 3 : 1, p);
+    r = stop(s);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.dgroup[car + CAR_FASTEN_ENGINE - 1 + bolt], 0) << "the bolt is out";
+    EXPECT_NE(rec(r.dgroup, uint16_t(car + CAR_CARB1)), 0) << "its partner still holds the carburettor";
+    const std::vector<uint32_t> after = test::snapshot_pixels(r.snapshots.back(), &w, &h);
+    // the bolt's own box as the dialog has it
+    int bx0 = -1, by0 = -1, bx1 = -1, by1 = -1;
+    const uint16_t root = rec(image, uint16_t(UI_ROOTS + 2 * DLG_BAY));
+    for (uint16_t i = uint16_t(root + 1); i < root + 20; i++) {
+        const uint16_t rr = ui_record(i);
+        if (word(image, uint16_t(rr + R_CODE)) != bolt) continue;
+        bx0 = word(image, uint16_t(rr + R_X0)), by0 = word(image, uint16_t(rr + R_Y0));
+        bx1 = word(image, uint16_t(rr + R_X1)), by1 = word(image, uint16_t(rr + R_Y1));
+    }
+    ASSERT_GE(bx0, 0);
+    EXPECT_GE(bx1 - bx0, 12) << "a bolt's box is a fair size to click";
+    EXPECT_GE(by1 - by0, 10);
+    // the parts around it: 40 pixels either side and 20 rows down
+    for (int y = by0 - 4; y <= by1 + 20; y++)
+        for (int x = bx0 - 40; x <= bx1 + 40; x++) {
+            const bool bolt_place = x >= bx0 && x < bx1 && y >= by0 && y < by1;
+            const bool pointer = x >= p.x && x < p.x + 16 && y >= p.y && y < p.y + 16;
+            if (bolt_place || pointer) continue;
+            ASSERT_EQ(after[size_t(y * w + x)], before[size_t(y * w + x)]) << "(" << x << ", " << y << ")";
+        }
+    // the bolt as it was, tight, is a picture of some size
+    int changed = 0;
+    for (int y = by0; y < by1; y++)
+        for (int x = bx0; x < bx1; x++) changed += after[size_t(y * w + x)] != before[size_t(y * w + x)];
+    EXPECT_GE(changed, 30) << "the tight bolt's picture was hardly there";
+}
+
+}  // namespace

@@ -539,7 +539,7 @@ const stop FIRST_STOPS[] = {
     {59, "summer_10_paint_shop"},   {60, "summer_11_painted"},      {78, "summer_12_drivein_taken"},
     {80, "summer_13_grid"},         {124, "summer_14_won"},         {142, "summer_15_ask_later"},
     {144, "summer_16_lets_go"},     {184, "summer_17_lost_25"},     {199, "summer_18_save"},
-    {214, "summer_19_road_race"},   {216, "summer_20_keep_up"},     {350, "summer_21_police"},
+    {214, "summer_19_road_race"},   {216, "summer_20_stake_ten"},     {350, "summer_21_police"},
     {351, "summer_22_jail"},        {353, "summer_23_jail_night"},  {355, "summer_24_hall_of_fame"},
     {356, "summer_25_game_over"},
 };

@@ -30,7 +30,9 @@
 #include "modules/race_track.h"
 #include "modules/ui_menu.h"
 #include "platform/anim_rect.h"
+#include "platform/gfx.h"
 #include "platform/input.h"
+#include "platform/screen_pointer.h"
 #include "platform/timer.h"
 #include "test_support.h"
 #include "tqport_dgroup.h"
@@ -172,10 +174,13 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
     r = stop_at(p, 50);
     ASSERT_TRUE(ran(r));
     EXPECT_EQ(dg_top_dialog(r.dgroup), DIALOG_DRIVEIN);
+    EXPECT_GT(int8_t(r.dgroup[CURSOR_KEYS_ON]), 0) << "the pointer is shown at the drive-in";
+    EXPECT_EQ(r.dgroup[CURSOR_STATE], 1);
     const std::string challenge = dg_click_on(r.dgroup, DIALOG_DRIVEIN, DI_CHALLENGE);
     ASSERT_NE(challenge, "") << "no car on show";
     const int16_t racer = dg_word(r.dgroup, OPP_INDEX);
     expect_frame(r, "town_drivein_car");
+    const std::vector<uint8_t> drive_in_palette(r.dgroup.begin() + PAL_SHADOW, r.dgroup.begin() + PAL_SHADOW + 16);
     p.at(50, challenge);
     p.at(52, "20");  // a drag race (the key D)
     static_assert(KEY_D == 0x20);
@@ -203,6 +208,10 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
     ASSERT_TRUE(ran(r));
     EXPECT_EQ(dg_top_dialog(r.dgroup), DIALOG_RESULT);
     expect_frame(r, "town_result");
+    // the colours the racer's paint took for the race are the drive-in's
+    // again (its sign's letters among them)
+    for (int c : {PAINT_REG_A, PAINT_REG_B})
+        EXPECT_EQ(r.dgroup[PAL_SHADOW + c], drive_in_palette[size_t(c)]) << "colour " << c;
     p.at(110, "1c");
     p.at(113, "1c");
     p.at(116, "01");
@@ -251,6 +260,9 @@ TEST(TqportTown, FillingTheTankAtTheGasStation) {
     EXPECT_EQ(dg_word(r.dgroup, LOCATION), LOCATION_GAS_STATION);
     const int16_t fuel_there = dg_word(r.dgroup, uint16_t(car + CAR_FUEL));
     EXPECT_EQ(fuel_there, fuel_before - TRIP_FUEL);
+    // the pointer is there to click the pump and the way out with
+    EXPECT_GT(int8_t(r.dgroup[CURSOR_KEYS_ON]), 0);
+    EXPECT_EQ(r.dgroup[CURSOR_STATE], 1);
     p.at(45, dg_click_on(r.dgroup, GAS_DIALOG, GAS_PUMP));
 
     // pumping: two steps of the tank's five by now

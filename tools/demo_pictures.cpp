@@ -134,7 +134,32 @@ constexpr uint16_t PIC_TABLE_REL_SEG = 0x389B;  // linear 0x489B0 once relocated
 constexpr uint16_t NEWS_PHOTOS = 0x4F4E, NEWS_PHOTO_DAY = 0x4F5A;
 const int16_t NEWS_PHOTO_PICTURES[5] = {1022, 1023, 1024, 1025, 1026};
 
+// Colours 6 and 7 are the player's paint on every screen after the first
+// car is shown: the game writes the paint into their palette registers
+// and into the normal palette it restores from. Until then a new game's
+// palette shows them as light blue and blue. So a picture that is not
+// paint takes those two colours instead, and looks the same before and
+// after any paint job. The end of the game has lighter colours for its
+// people and fireworks.
+void keep_off_paint_registers(int16_t n, canvas& c) {
+    if (demo_picture_keeps_colours_6_7(n)) return;
+    const bool ending = n >= 6 && n <= 9;
+    const uint8_t for6 = ending ? RED : LBLUE, for7 = ending ? WHITE : BLUE;
+    for (uint8_t& p : c.px) p = p == BROWN ? for6 : p == LGREY ? for7 : p;
+}
+
 }  // namespace
+
+bool demo_picture_keeps_colours_6_7(int16_t n) {
+    // the title, shown before a new game changes the palette
+    if (n == 1 || n == 3 || n == 4) return true;
+    // the hall of fame's board, shown through the other palette
+    if (n == 5) return true;
+    // the car bodies and their modification pieces, and the car's body
+    // around the engine bay, are painted in the paint
+    if (n >= BODY_PIC_FIRST && n <= DEMO_LAST_BODY_PIECE && n != DEMO_END_PIECES) return true;
+    return n == DEMO_BAY_BODY;
+}
 
 const int16_t DEMO_PRELOAD[3] = {1, 3, 4};   // the title's pictures
 const int16_t DEMO_PARKED[2] = {1020, 1032};  // shown again and again
@@ -160,6 +185,7 @@ demo_picture demo_picture_by_number(int16_t n) {
         !draw_town_picture(n, c) &&
         !draw_drivein_picture(n, c))
         draw_stand_in(n, c, s.mask_mode);
+    keep_off_paint_registers(n, c);
     return {n, s.width, s.height, s.mask_mode, c.px};
 }
 

@@ -24,6 +24,13 @@ struct demo_picture {
 constexpr int DEMO_PICTURES = 277;
 constexpr int DEMO_LIB1_PICTURES = 9;  // numbers 1-9; LIB2 holds 1000-1267
 
+// Whether picture n may use colours 6 and 7 (the paint's registers) as
+// they are: the car bodies and pieces, the bay's body, and what is shown
+// before a new game or through the hall of fame's palette. Every other
+// picture is drawn without them.
+constexpr int16_t DEMO_LAST_BODY_PIECE = 1192, DEMO_END_PIECES = 1181, DEMO_BAY_BODY = 1072;
+bool demo_picture_keeps_colours_6_7(int16_t n);
+
 // The picture numbers in table order: LIB1's, then LIB2's.
 std::vector<int16_t> demo_picture_numbers();
 demo_picture demo_picture_by_number(int16_t number);

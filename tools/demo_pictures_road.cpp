@@ -38,6 +38,9 @@ const road_size ROAD_SIZES[] = {
 const int OPP_W[4] = {64, 72, 64, 32}, OPP_H[4] = {24, 32, 30, 14};
 
 constexpr double PI = 3.14159265358979;
+// Only a rival's paint is drawn in light red and cyan: a race lends those
+// two to it, as it lends 6 and 7 to the player's (the tail lights, the
+// start lights, the red line and the radio are plain red and light cyan).
 constexpr uint8_t PANEL = DGREY, PANEL_LIGHT = LGREY, PAINT = LRED, PAINT_SHADE = CYAN;
 
 // --- the windscreen ----------------------------------------------------------------------
@@ -85,7 +88,7 @@ void start_lights(canvas& c) {
         for (int i = 0; i < 3; i++) {
             int cy = 14 + 12 * i;
             bool lit_red = half == 0 && i < 2, lit_green = half == 1 && i == 2;
-            c.disc(x + 16, cy, 5, lit_red ? LRED : lit_green ? LGREEN : DGREY);
+            c.disc(x + 16, cy, 5, lit_red ? RED : lit_green ? LGREEN : DGREY);
             if (lit_red || lit_green) c.rect(x + 14, cy - 2, 2, 2, WHITE);
         }
     }
@@ -173,8 +176,8 @@ void car_rear(canvas& c, int style) {
     c.rect(0, h - 8, w, 2, PAINT_SHADE);
     c.rect(rx, 1, roof_w, roof_h, PAINT);
     c.rect(rx + 3, 3, roof_w - 6, roof_h - 3, style == 1 ? DGREY : LCYAN);
-    c.rect(2, roof_h + 3, w / 5, 4, LRED);
-    c.rect(w - 2 - w / 5, roof_h + 3, w / 5, 4, LRED);
+    c.rect(2, roof_h + 3, w / 5, 4, RED);
+    c.rect(w - 2 - w / 5, roof_h + 3, w / 5, 4, RED);
     c.rect(w / 2 - 6, h - 12, 12, 4, WHITE);
     c.rect(0, h - 6, w, 2, LGREY);
     if (style == 3) c.rect(2, roof_h - 2, w - 4, 2, PAINT_SHADE);  // the spoiler
@@ -192,7 +195,7 @@ void car_side(canvas& c, int style) {
     c.disc(w / 5, h - 5, 2, LGREY);
     c.disc(w - w / 5, h - 5, 2, LGREY);
     c.rect(0, h / 3 + 2, 3, 3, YELLOW);
-    c.rect(w - 3, h / 3 + 2, 3, 3, LRED);
+    c.rect(w - 3, h / 3 + 2, 3, 3, RED);
 }
 // Seen in the mirror: the nose with its headlamps on.
 void car_front(canvas& c, int style) {
@@ -276,7 +279,7 @@ void gauge(canvas& c, int cx, int cy, const char* label) {
         double a = PI - PI * i / 6;
         int x0 = cx + int(std::lround(16 * std::cos(a))), y0 = cy - int(std::lround(16 * std::sin(a) / 1.2));
         int x1 = cx + int(std::lround(21 * std::cos(a))), y1 = cy - int(std::lround(21 * std::sin(a) / 1.2));
-        c.line(x0, y0, x1, y1, i >= 5 && label[0] == 'R' ? LRED : WHITE);
+        c.line(x0, y0, x1, y1, i >= 5 && label[0] == 'R' ? RED : WHITE);
     }
     c.disc(cx, cy, 2, LGREY);
     c.text(cx - canvas::text_width(label, 1) / 2, cy + 3, label, LGREY);
@@ -292,7 +295,7 @@ void dashboard(canvas& c) {
     gauge(c, SPEEDO_CX, SPEEDO_CY - DASH_TOP, "MPH");
     // a radio and the glove box on the right
     c.rect(236, 14, 60, 22, BLACK);
-    c.rect(240, 18, 34, 8, CYAN);
+    c.rect(240, 18, 34, 8, LCYAN);
     c.text(242, 19, "88.5", BLACK);
     c.disc(284, 24, 4, LGREY);
     c.rect(236, 44, 72, 36, PANEL_LIGHT);
@@ -349,7 +352,7 @@ void shifter_gate(canvas& c, int kind) {
 void shift_knob(canvas& c) {
     c.disc(5, 5, 5, DGREY);
     c.disc(5, 5, 4, RED);
-    c.rect(3, 3, 2, 2, LRED);
+    c.rect(3, 3, 2, 2, YELLOW);
 }
 
 }  // namespace

@@ -223,6 +223,11 @@ std::string check_race_tables() {
 }
 
 void put_race_tables(load_image& img) {
+    // nothing saved of the colours a racer's paint lends for a race: the
+    // race keeps registers 12 and 3 there and puts them back after it (a 0
+    // here was taken for a saved black, and the drive-in's sign went dark)
+    put_byte(img, PAINT_SAVED, 255);
+    put_byte(img, uint16_t(PAINT_SAVED + 1), 255);
     for (int k = 0; k < CATALOGUE_ENTRIES; k++) {
         const part_row& p = CATALOGUE[k];
         const uint16_t e = uint16_t(PART_CATALOGUE + CAT_BYTES * k);

@@ -21,6 +21,9 @@ namespace {
 
 constexpr uint8_t CLEAR = 255;  // canvas pixels no shape covers
 
+// The shapes keep off colours 6 and 7 (the player's paint all through a
+// race) and 12 and 3 (the rival's): brown wood is barn red, light grey
+// white or light cyan, light red red.
 struct shape_art {
     int16_t number;
     int w, h;
@@ -31,7 +34,7 @@ struct shape_art {
 // --- the shapes at their nearest size ---------------------------------------------------
 
 void tree(canvas& c) {  // 274: a roadside oak
-    c.rect(13, 26, 5, 14, BROWN);
+    c.rect(13, 26, 5, 14, RED);
     c.rect(13, 26, 1, 14, BLACK);
     c.ellipse(15, 14, 14, 13, GREEN);
     c.ellipse(11, 10, 7, 6, LGREEN);
@@ -39,8 +42,8 @@ void tree(canvas& c) {  // 274: a roadside oak
 }
 void post(canvas& c) {  // 275: a white marker post with a red reflector
     c.rect(0, 0, 3, 16, WHITE);
-    c.rect(0, 2, 3, 3, LRED);
-    c.rect(2, 0, 1, 16, LGREY);
+    c.rect(0, 2, 3, 3, RED);
+    c.rect(2, 0, 1, 16, LCYAN);
 }
 void lamp(canvas& c) {  // 276: a street lamp
     c.rect(2, 6, 2, 38, DGREY);
@@ -52,7 +55,7 @@ void billboard(canvas& c) {  // 277: the sign before a destination
     c.rect(4, 14, 2, 16, DGREY);
     c.rect(26, 14, 2, 16, DGREY);
     c.rect(0, 0, 32, 16, YELLOW);
-    c.frame(0, 0, 32, 16, BROWN);
+    c.frame(0, 0, 32, 16, RED);
     c.triangle(20, 3, 28, 8, 20, 13, RED);
     c.rect(6, 6, 14, 4, RED);
 }
@@ -61,31 +64,31 @@ void bush(canvas& c) {  // 278: a bush
     c.ellipse(7, 6, 4, 3, LGREEN);
 }
 void cone(canvas& c) {  // 279: a marker cone on the road
-    c.triangle(5, 0, 0, 11, 10, 11, LRED);
+    c.triangle(5, 0, 0, 11, 10, 11, RED);
     c.rect(3, 5, 5, 2, WHITE);
-    c.rect(0, 11, 11, 2, RED);
+    c.rect(0, 11, 11, 2, DGREY);
 }
 void barrier(canvas& c) {  // 280: a concrete barrier with warning stripes
-    c.rect(0, 4, 40, 14, LGREY);
+    c.rect(0, 4, 40, 14, WHITE);
     for (int x = 0; x < 40; x += 10) c.rect(x, 4, 5, 8, RED);
     c.rect(0, 16, 40, 2, DGREY);
 }
 void house(canvas& c) {  // 281: a house with a lit window
-    c.rect(2, 16, 40, 22, BROWN);
+    c.rect(2, 16, 40, 22, WHITE);
     c.triangle(0, 17, 44, 17, 22, 0, RED);
     c.rect(8, 22, 8, 7, YELLOW);
     c.rect(26, 24, 7, 14, DGREY);
-    c.rect(11, 22, 1, 7, BROWN);
+    c.rect(11, 22, 1, 7, RED);
 }
 void tower(canvas& c) {  // 282: a tall block with lit windows
     c.rect(0, 0, 26, 60, DGREY);
     for (int y = 4; y < 54; y += 8)
         for (int x = 3; x < 24; x += 7) c.rect(x, y, 4, 4, (x + y) % 3 ? YELLOW : BLACK);
-    c.rect(0, 0, 26, 2, LGREY);
+    c.rect(0, 0, 26, 2, WHITE);
 }
 void pole(canvas& c) {  // 283: a telephone pole
-    c.rect(7, 0, 3, 48, BROWN);
-    c.rect(0, 4, 17, 2, BROWN);
+    c.rect(7, 0, 3, 48, RED);
+    c.rect(0, 4, 17, 2, RED);
     c.rect(0, 3, 2, 1, WHITE);
     c.rect(15, 3, 2, 1, WHITE);
 }
@@ -101,7 +104,7 @@ void hedge(canvas& c) {  // 285: a low hedge
     c.rect(17, 1, 7, 2, GREEN);
 }
 void banner_stripes(canvas& c) {  // 286: a red and yellow banner
-    for (int x = 0; x < 150; x += 15) c.rect(x, 0, 15, 14, (x / 15) % 2 ? YELLOW : LRED);
+    for (int x = 0; x < 150; x += 15) c.rect(x, 0, 15, 14, (x / 15) % 2 ? YELLOW : RED);
     c.rect(0, 14, 150, 2, RED);
 }
 void banner_finish(canvas& c) {  // 287: the chequered finish
@@ -155,7 +158,7 @@ void sign_s_back(canvas& c) {  // 293
 void knob_dot(canvas& c) {  // 294: the steering wheel's knob
     c.rect(1, 0, 3, 5, WHITE);
     c.rect(0, 1, 5, 3, WHITE);
-    c.rect(1, 1, 2, 2, LGREY);
+    c.rect(1, 1, 2, 2, LCYAN);
 }
 
 const shape_art SHAPES[] = {

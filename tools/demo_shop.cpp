@@ -273,11 +273,13 @@ constexpr uint16_t LOOK_REC = 110;
 struct spot {
     int16_t code, x, y;
 };
+// A bolt's picture is drawn at its hotspot's corner: the head sits in the
+// middle of a box a fair size for a click, as its picture is.
 const spot BAY_SPOTS[] = {
-    {1, 116, 105}, {2, 120, 55}, {3, 196, 55}, {4, 150, 45}, {5, 166, 45},
-    {6, 178, 45},  {7, 194, 45}, {8, 122, 45}, {9, 138, 45}, {BAY_CODE_WIRE, 200, 69},
+    {1, 114, 103}, {2, 118, 53}, {3, 194, 53}, {4, 148, 43}, {5, 164, 43},
+    {6, 176, 43},  {7, 192, 43}, {8, 120, 43}, {9, 136, 43}, {BAY_CODE_WIRE, 200, 69},
 };
-constexpr int16_t BOLT_W = 8, BOLT_H = 6, WIRE_W = 24, WIRE_H = 16;
+constexpr int16_t BOLT_W = 12, BOLT_H = 10, WIRE_W = 24, WIRE_H = 16;
 // the buttons painted on the bay's floor: fit, start, done (x0, x1 each)
 constexpr int16_t BAY_BUTTON_X[6] = {16, 86, 124, 196, 234, 304};
 constexpr int16_t BAY_BUTTON_Y0 = 166, BAY_BUTTON_Y1 = 180;
@@ -370,7 +372,7 @@ std::vector<dialog> shop_dialogs() {
             const bool wire = s.code == BAY_CODE_WIRE;
             hot.push_back({0, UK_HOTSPOT, 0, wire ? "The ignition wire" : "A bolt: click to turn it", 0, s.code,
                            s.x, s.y, int16_t(s.x + (wire ? WIRE_W : BOLT_W)),
-                           int16_t(s.y + (wire ? WIRE_H : BOLT_H + 2)), 0});
+                           int16_t(s.y + (wire ? WIRE_H : BOLT_H)), 0});
         }
         // the buttons are painted on the bay's backdrop
         hot.push_back({0, UK_HOTSPOT, 0, "Fit the next part", 0, BAY_CODE_FIT, BAY_BUTTON_X[0], BAY_BUTTON_Y0,
@@ -565,10 +567,18 @@ void draw_transmission(canvas& c, int grade) {
 }
 
 void draw_bolt(canvas& c, int state) {
-    // a loose bolt stands out of its hole; a tight one sits flush and shines
+    // a hex head in the middle of the picture, outlined in blue (black is
+    // the see-through colour): a loose bolt stands out of its hole, yellow;
+    // one being tightened is white; a tight one sits flush and shines
     const uint8_t head = state >= 3 ? WHITE : state == 2 ? WHITE : YELLOW;
-    c.rect(1, state == 1 ? 0 : 2, 6, state == 1 ? 6 : 4, head);
-    c.frame(1, state == 1 ? 0 : 2, 6, state == 1 ? 6 : 4, BLACK);
+    const int top = state == 1 ? 1 : 2, h = state == 1 ? 8 : 7;
+    c.rect(2, top, 8, h, BLUE);
+    c.rect(3, top + 1, 6, h - 2, head);
+    c.set(2, top, 0);
+    c.set(9, top, 0);
+    c.set(2, top + h - 1, 0);
+    c.set(9, top + h - 1, 0);
+    if (state >= 3) c.rect(4, top + 2, 2, 1, YELLOW);  // the shine
 }
 
 // The gearbox's bolt faces the viewer's side: a hex head on its washer,

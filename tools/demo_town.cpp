@@ -74,9 +74,8 @@ void forecourt(canvas& c) {
     c.rect(0, 102, c.w, 30, DGREY);   // the lot behind
     c.rect(0, 132, c.w, 58, DGREY);   // the forecourt
     c.dither(0, 132, c.w, 2, DGREY, BLACK);
-    // light from the canopy on the concrete
-    c.ellipse(68, 140, 60, 8, LCYAN);
-    c.ellipse(68, 140, 50, 5, WHITE);
+    // no pool of light on the concrete: the car stands across it when it
+    // has driven in, and a bright patch beside a car reads as a leftover
     // the pump island's kerb at the roadside, in front of the lane: a car
     // drives in behind the pump
     c.rect(14, 174, 60, 6, WHITE);

@@ -28,7 +28,8 @@ const struct {
     int16_t number;
     uint8_t c[5];
 } SCHEMES[] = {
-    {S_PANEL, {0, 7, 7, 0, 1}},        // black on light grey, a black frame
+    // not light grey: colours 6 and 7 are the paint of the car on show
+    {S_PANEL, {0, 11, 11, 0, 1}},      // black on light cyan, a black frame
     {S_BUTTON, {15, 1, 1, 11, 2}},     // white on blue, light cyan double frame
     {S_ROWS, {0, 15, 15, 12, 0}},      // list rows and fields: black on white, red marks
     {S_PAPER, {0, 14, 14, 0, 1}},      // the newspaper's buttons: black on yellow

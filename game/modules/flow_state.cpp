@@ -25,10 +25,20 @@ void new_game() {
     dg_wdw(GAME_START_TICKS, dg_rdw(CLOCK_TICKS));
 }
 
+namespace {
+// the top row of the two-page screen's status line
+constexpr int16_t STATUS_LINE_TOP = 190;
+}  // namespace
+
 int16_t new_game_prompt() {
     dg_ww(DOUBLE_BUFFERED, 0);
-    show_picture_at(NAME_PICTURE, NAME_PIC_X, NAME_PIC_Y, -1);
+    // DIFFERS: the picture area is cleared to black first and the status
+    // line is blank again. The form does not cover the whole screen, and
+    // after a game or a cancelled load its edges kept what the garage or
+    // the logbook had left there, the status line the last game's money.
+    show_picture_at(NAME_PICTURE, NAME_PIC_X, NAME_PIC_Y, 0);
     dg_ww(DOUBLE_BUFFERED, 1);
+    status_init(STATUS_LINE_TOP);
     pal_shadow_patch();
     flow_to_view(0, 0, SCREEN_W - 1, 189);
     pal_normal();

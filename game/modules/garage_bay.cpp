@@ -13,6 +13,7 @@
 #include "platform/gfx.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
+#include "platform/screen_pointer.h"
 #include "platform/sfx.h"
 #include "platform/timer.h"
 
@@ -459,26 +460,31 @@ void bolt_drop(int b) {
     const uint32_t bolt = pic_get(PIC_BOLT_DROP, PIC_DISCIPLINE_HIGH);
     if (!bolt) return;
     const int16_t h = int16_t(far_rw(far_add(bolt, BM_HEIGHT)));
-    if (h <= 0 || BOLT_FLOOR + h > PICTURE_ROWS_MAX) {
-        arena_pop(1);
-        return;
+    if (h > 0 && BOLT_FLOOR + h <= PICTURE_ROWS_MAX) {
+        cursor_ctl(CURSOR_HIDE);
+        drv_slide_sprite(y, int16_t(BOLT_FLOOR + h - 1), x, y, BOLT_FLOOR, bolt);
+        cursor_ctl(CURSOR_SHOW);
     }
-    drv_slide_sprite(y, int16_t(BOLT_FLOOR + h - 1), x, y, BOLT_FLOOR, bolt);
     arena_pop(1);
 }
+
 
 }  // namespace
 
 void bay_draw_parts() {
+    cursor_ctl(CURSOR_HIDE);
     for (int s = 0; s < BAY_STAGES; s++) show_pic(dg_rsw(uint16_t(BAY_PART_PICS + 2 * s)), BAY_X, BAY_Y);
+    cursor_ctl(CURSOR_SHOW);
 }
 
 void bay_draw_bolts() {
+    cursor_ctl(CURSOR_HIDE);
     int16_t x, y;
     for (int b = 1; b <= BAY_BOLTS; b++)
         if (hotspot_of(DIALOG_BAY, int16_t(b), &x, &y)) show_pic(dg_rsw(uint16_t(BAY_BOLT_PICS + 2 * (b - 1))), x, y);
     bay_connector_draw();
     to_view();
+    cursor_ctl(CURSOR_SHOW);
 }
 
 // The ignition wire at the engine picture's distributor: the picture is
@@ -497,10 +503,16 @@ void bay_connector_draw() {
     show_pic(wire, int16_t(BAY_X + ew - ww), int16_t(BAY_Y + eh / 2));
 }
 
+// The bay draws straight onto the page, so each drawing hides the pointer
+// while it works: a pointer shown there would keep what lay under it
+// before and put that back when it moved, a black hole in the intake where
+// a bolt had just come out.
 void bay_draw(uint16_t car) {
+    cursor_ctl(CURSOR_HIDE);
     bay_ui_calls.draw_car(car);
     bay_draw_parts();
     to_view();
+    cursor_ctl(CURSOR_SHOW);
 }
 
 namespace {
@@ -514,13 +526,13 @@ void slide_in(int16_t pic, bool back_out, int16_t top_row) {
     if (!sprite) return;
     // a picture taller than the page's rows is not slid
     const int16_t h = int16_t(far_rw(far_add(sprite, BM_HEIGHT)));
-    if (h <= 0 || BAY_Y + h > PICTURE_ROWS_MAX) {
-        arena_pop(1);
-        return;
+    if (h > 0 && BAY_Y + h <= PICTURE_ROWS_MAX) {
+        const int16_t bottom = int16_t(BAY_Y + h - 1), start = int16_t(BAY_Y - h);
+        cursor_ctl(CURSOR_HIDE);
+        drv_slide_sprite(top_row, bottom, BAY_X, start, BAY_Y, sprite);
+        if (back_out) drv_slide_sprite(top_row, bottom, BAY_X, BAY_Y, start, sprite);
+        cursor_ctl(CURSOR_SHOW);
     }
-    const int16_t bottom = int16_t(BAY_Y + h - 1), start = int16_t(BAY_Y - h);
-    drv_slide_sprite(top_row, bottom, BAY_X, start, BAY_Y, sprite);
-    if (back_out) drv_slide_sprite(top_row, bottom, BAY_X, BAY_Y, start, sprite);
     arena_pop(1);
 }
 
@@ -595,6 +607,7 @@ void change_transmission() {
     }
     trans_begin(car);
     auto draw = [car]() {
+        cursor_ctl(CURSOR_HIDE);
         bay_ui_calls.draw_car(car);
         const uint16_t trans = dg_rw(uint16_t(car + CAR_TRANS));
         if (trans) {
@@ -606,6 +619,7 @@ void change_transmission() {
             if (st) show_pic(trans_bolt_pic(st), TRANS_BOLT_X, dg_rsw(uint16_t(TRANS_BOLT_ROWS + 2 * (b - 1))));
         }
         to_view();
+        cursor_ctl(CURSOR_SHOW);
     };
     draw();
     bay_ui_calls.push(DIALOG_TRANS);

@@ -126,7 +126,7 @@ uint32_t compose_body(int16_t m, uint8_t looks, int16_t sticker, int16_t* roof) 
     const uint32_t image = dg_rfar(CAR_IMAGE);
     if (image) {
         blit_rect r = {STICKER_AREA_W, STICKER_AREA_H, sx, sy, 0, 0};
-        drv_blit(body, image, &r, 1);
+        drv_blit(body, image, &r, bm_read(image).mask ? 3 : 1);
     }
     if (sticker > 0 && sticker <= 8) {
         const uint16_t rec = uint16_t(STICKER_SPRITES + STICKER_BYTES * sticker);
@@ -224,7 +224,27 @@ void moving_background(int16_t mode, uint32_t bg, int16_t top) {
     arena_pop(1);
 }
 
+// The rows a car standing on the baseline may cover, put back from the
+// place's scene kept without a car: a car shown where another stood is not
+// drawn over it. A place without a kept scene is left as it is.
+void car_place_clear(int16_t baseline) {
+    if (dg_rsw(LOCATION) == LOCATION_GARAGE || !car_free_scene_kept()) return;
+    const int16_t top = int16_t(std::max(0, baseline - CAR_ROWS_MAX + 1));
+    const int16_t rows = int16_t(std::min<int>(baseline, SCREEN_H - 1) - top + 1);
+    if (rows <= 0) return;
+    blit_rect r = {SCREEN_W, rows, 0, top, 0, top};
+    drv_blit(car_free_page(), draw_page(), &r, 1);
+    to_view(0, top, SCREEN_W - 1, int16_t(top + rows - 1));
+}
+
 }  // namespace
+
+void car_free_scene_keep(int16_t location) {
+    const uint32_t p = car_free_page();
+    if (!p) return;
+    drv_copy_page(view_page(), p);
+    dg_ww(CAR_FREE_SCENE, uint16_t(location));
+}
 
 int16_t roof_first_row() {
     const bm_info b = bm_read(dg_rfar(LAST_PIC_BITMAP));
@@ -295,7 +315,11 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
     cursor_ctl(CURSOR_HIDE);
     const bool still = mode == CAR_IN_PLACE || mode == CAR_SHOW || mode == CAR_REDRAW;
     const int16_t n = still ? 1 : CAR_FRAMES_MAX;
-    if (!dg_rfar(CAR_IMAGE)) dg_wfar(CAR_IMAGE, arena_bitmap(STICKER_AREA_W, STICKER_AREA_H, false, ARENA_KEEP));
+    // DIFFERS: the sticker area keeps the body's mask with it, so that what
+    // is put back of it covers only the body: the area may take in the
+    // see-through parts of a body (a wheel's arch, the gap under the sills),
+    // where a plain copy put back punched black into the wheel and the floor.
+    if (!dg_rfar(CAR_IMAGE)) dg_wfar(CAR_IMAGE, arena_bitmap(STICKER_AREA_W, STICKER_AREA_H, true, ARENA_KEEP));
     uint32_t frames[CAR_FRAMES_MAX] = {};
     if (car_compose(frames, model, looks, sticker, driver, tyres, true, n)) {
         int16_t frames_made = 1;
@@ -312,6 +336,10 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
         dg_ww(VIEW_TOP, uint16_t(top));
         dg_ww(VIEW_HEIGHT, uint16_t(h));
         if (still) {
+            // DIFFERS: a car shown in another's place at a scene kept
+            // without a car (the drive-in's next car) first takes the one
+            // before away; drawn over it, the two cars showed together.
+            if (mode == CAR_SHOW) car_place_clear(baseline);
             show_car_at(frames[0], x, top);
             if (scene) car_scene.front(scene, draw_page());
             // DIFFERS: modes 3, 7 and 8 copy the car's rectangle to the

@@ -107,6 +107,12 @@ void tire_change_anim(uint16_t old_tyres, uint16_t new_tyres);
 // The garage screen's two moving pictures: the garage car driving in to
 // its place and driving out past the left edge (modes 4 and 6 at row 152).
 void garage_car_drive_in(int16_t model, uint8_t looks, int16_t sticker, uint16_t tyres);
+// The page shown kept as the place's scene without a car (a place whose
+// scene was just drawn): a car shown there later in another's place, or
+// driving away, has the scene under it from here.
+void car_free_scene_keep(int16_t location);
+// the rows above its baseline that a car with its driver may cover
+constexpr int16_t CAR_ROWS_MAX = 64;
 void garage_car_drive_out(int16_t model, uint8_t looks, int16_t sticker, uint16_t tyres);
 
 // A walking figure moved over the scene as a sprite by the driver's

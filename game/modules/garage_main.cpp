@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/mem.h"
+#include "modules/garage_bay.h"
 #include "modules/garage_data.h"
 #include "modules/garage_draw.h"
 #include "modules/ui_list.h"
@@ -63,10 +64,28 @@ bool palette_display() {
 }
 uint16_t record(int16_t i) { return uint16_t(UI_RECORD_TABLE + UI_RECORD_SIZE * i); }
 
+// The sticker area put back on a page: through its mask, the body's own,
+// so that only the body's pixels are written (a plain copy would paint the
+// see-through parts black); a copy without a mask goes in whole.
+void sticker_area_put(uint32_t image, uint32_t page, const blit_rect* r) {
+    if (bm_read(image).mask)
+        drv_blit_masked(image, page, r, 0);
+    else
+        drv_blit(image, page, r, 1);
+}
+void sticker_area_back(uint32_t image, int16_t x, int16_t y) {
+    cursor_ctl(CURSOR_HIDE);
+    blit_rect r = {int16_t(far_rw(far_add(image, BM_WIDTH))), int16_t(far_rw(far_add(image, BM_HEIGHT))), 0, 0,
+                   int16_t(x & ~7), y};
+    sticker_area_put(image, draw_page(), &r);
+    if (view_page() != draw_page()) sticker_area_put(image, view_page(), &r);
+    cursor_ctl(CURSOR_SHOW);
+}
+
 // The garage car's picture put back over what a dialog left, on both pages.
 void car_image_back() {
     const uint32_t image = dg_rfar(CAR_IMAGE);
-    if (image) screen_put_bitmap_mirror(image, dg_rsw(CAR_IMAGE_X), dg_rsw(CAR_IMAGE_Y));
+    if (image) sticker_area_back(image, dg_rsw(CAR_IMAGE_X), dg_rsw(CAR_IMAGE_Y));
 }
 
 uint16_t car_w(uint16_t car, uint16_t field) { return dg_rw(uint16_t(car + field)); }
@@ -278,9 +297,9 @@ void sticker_spray(int16_t n) {
         wait_vretraces(2);
         // the strip the cloud has passed, and the cloud ahead of it
         blit_rect strip = {int16_t(std::min<int>(40, w - o)), h, o, 0, int16_t(x + o), y};
-        drv_blit(b, view_page(), &strip, 1);
+        sticker_area_put(b, view_page(), &strip);
     }
-    if (a) screen_put_bitmap_mirror(a, x, y);
+    if (a) sticker_area_back(a, x, y);
     // A, B and the spray picture
     arena_pop(int16_t((a ? 1 : 0) + (b ? 1 : 0) + (spray ? 1 : 0)));
     loop_spray(0);
@@ -318,6 +337,36 @@ void garage_name_clear() {
 }
 
 // --- the garage car on the garage screen ---------------------------------------------------
+namespace {
+
+// The catalogue numbers of the engine, the intake and the carburettors,
+// noted in the five words the engine bay later fills with their pictures;
+// an empty slot notes 0.
+void note_engine_parts(uint16_t car) {
+    for (uint16_t k = 0; k < 5; k++) {
+        const uint16_t part = car_w(car, uint16_t(CAR_ENGINE + 2 * k));
+        dg_ww(uint16_t(BAY_PART_PICS + 2 * k), part ? dg_rw(uint16_t(part + PART_CATALOGUE_NO)) : 0);
+    }
+}
+
+// The garage sets the paint's registers in the palette modes and also in
+// mode 1, where the other screens' set_paint_palette does nothing.
+constexpr int16_t VIDEO_MODE_GARAGE_PAINT = 1;
+void garage_paint_regs(uint8_t colour) {
+    const int16_t mode = dg_rsw(VIDEO_MODE);
+    if (!palette_display() && mode != VIDEO_MODE_GARAGE_PAINT) return;
+    const uint16_t entry = uint16_t(PAINT_PALETTE + 2 * colour);
+    const uint8_t r6 = dg_rb(entry), r7 = dg_rb(uint16_t(entry + 1));
+    if (dg_rb(PALETTE_ON)) {
+        ega_set_palreg(6, r6);
+        ega_set_palreg(7, r7);
+    }
+    dg_wb(PAINT_REGS, r6);
+    dg_wb(uint16_t(PAINT_REGS + 1), r7);
+}
+
+}  // namespace
+
 void garage_car_show(uint16_t car, int16_t anim) {
     const int16_t model = car_model(car);
     const uint8_t colour = dg_rb(uint16_t(car + CAR_COLOUR));
@@ -330,7 +379,8 @@ void garage_car_show(uint16_t car, int16_t anim) {
     dg_ww(DRIVER_PIC, 0);
     dg_ww(DRAWN_MODEL, uint16_t(model));
     dg_wb(DRAWN_FLAGS_HI, uint8_t(car_w(car, CAR_FLAGS) >> 8));
-    set_paint_palette(colour);
+    note_engine_parts(car);
+    garage_paint_regs(colour);
     car_draw(anim, model, car_flags(car), sticker_of(car), 1, GARAGE_BASELINE, 0, car_tyres(car));
 }
 void garage_car_leave(uint16_t car) {

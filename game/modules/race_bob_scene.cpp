@@ -43,6 +43,8 @@ void scene_draw() {
     cursor_ctl(CURSOR_HIDE);
     show_picture(DRIVEIN_PIC, 0);
     drv_copy_page(draw_page(), view_page());
+    // the next car shown takes the place of the one before on this scene
+    car_free_scene_keep(LOCATION_DRIVE_IN);
     status_label(far_ptr(DGROUP_SEG, dg_rw(TEXT_AFTER_RACE)));
     cursor_ctl(CURSOR_SHOW);
 }
@@ -261,6 +263,9 @@ void drivein_car_hotspot(int16_t model) {
     car_box(driver, g, on, x, top);
     car_box(hood, uint16_t(g + DRIVEIN_HOOD_BOX), on, x, top);
     ui_sort_records(first, int16_t(count));
+    // the region the pointer last found itself in may have had no car in
+    // it: the next lookup walks the hotspots again
+    dg_ww(uint16_t(HOT_REGION + 2), 0xFFFF);
 }
 
 // --- the scene ----------------------------------------------------------------------------------

@@ -99,6 +99,11 @@ void drive_to() {
     dg_wb(RACING, 0);
     put(RACE_PHASE, PHASE_NOT_STARTED);
     drive_run();
+    // DIFFERS: the pointer comes back at the end of the trip. The DOS
+    // program left it hidden, so the drive-in and the gas station waited
+    // for clicks with no pointer to aim them (the garage's own show on the
+    // way home evened it out).
+    cursor_show();
 }
 
 void drive_run() {
