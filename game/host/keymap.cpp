@@ -1,9 +1,11 @@
 // Race key bindings and the `--keys` list.
 #include "host/keymap.h"
 
+#include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_scancode.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -198,6 +200,21 @@ int put_bytes(uint8_t* out, std::initializer_list<uint8_t> bytes) {
 }
 
 }  // namespace
+
+const char* keymap_key_name(const char* action) {
+    init_once();
+    const keymap_action* a = find_action(action, strlen(action));
+    if (!a) return "?";
+    for (int sc = 0; sc < SDL_SCANCODE_COUNT; sc++) {
+        if (scancodes.code[sc] != a->binding) continue;
+        const char* name = SDL_GetScancodeName(SDL_Scancode(sc));
+        if (name && *name) return name;
+    }
+    // a code no key of this keyboard sends (bound by number)
+    static char code[16];
+    snprintf(code, sizeof code, "key %#x", a->binding);
+    return code;
+}
 
 int key_event(int sdl_scancode, bool down, uint8_t* out) {
     // Pause and Print Screen send fixed sequences; Pause has no release.
