@@ -281,6 +281,9 @@ TEST(KeymapKeyName, NamesTheBoundKey) {
         {"gear_up=0x11", "gear_up", "W"},
         {"gear_down=0x150", "gear_down", "Down"},  // an extended key is not its keypad twin
         {"gear_down=0x50", "gear_down", "Keypad 2"},
+        {"", "gas", "Up"},                       // its own key: the arrow passes as its twin
+        {"", "sound", "Left Ctrl"},              // not a keypad key: Right Ctrl is no twin to name
+        {"steer_left=0x148", "gas", "Keypad 8"},  // the arrow steers now
         {"gear_up=0x7F", "gear_up", "key 0x7f"},   // no key sends that code
         {"", "turbo", "?"},
     };

@@ -15,13 +15,14 @@ struct start_settings {
     bool fullscreen = false;
     bool check_only = false;
     bool keys_accepted = false;
+    bool help = false;
     // the DOS program's argv: entry 0 is our own path, then the words that
     // are not our options; entries past dos_argc are null
     int dos_argc = 0;
     const char* dos_argv[DOS_ARGV_MAX] = {};
 };
 
-enum args_result { ARGS_OK, ARGS_USAGE, ARGS_BAD_KEYS };
+enum args_result { ARGS_OK, ARGS_USAGE, ARGS_BAD_KEYS, ARGS_HELP };
 
 // One pass over argv. On ARGS_BAD_KEYS *bad_keys names the refused list.
 args_result parse_command_line(int argc, char** argv, start_settings* s, const char** bad_keys);
@@ -34,6 +35,10 @@ int parse_scale(const char* text);
 const char* find_program_file(const char* game_dir, char* path, size_t path_size);
 
 void print_usage(const char* self);
+
+// The usage, the options and the keys of every screen in short, the race
+// keys as they are bound, on standard output.
+void print_help(const char* self);
 
 // The whole of tqport: returns the process exit status.
 int tq_main(int argc, char** argv);
