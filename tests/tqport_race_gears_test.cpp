@@ -8,12 +8,15 @@
 // until a gear is in.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "golden.h"
 #include "modules/race_dash.h"
 #include "modules/race_phys.h"
+#include "modules/race_results.h"
 #include "test_support.h"
 #include "tqport_dgroup.h"
 #include "tqport_script.h"
@@ -116,6 +119,29 @@ TEST(TqportRaceGears, GasHeldInNeutralNamesTheGearKeysUntilAGearIsIn) {
             if (int(i % size_t(w)) >= 16 * w / 320 && gone_rows[i] != idle_rows[i]) differ++;
         EXPECT_EQ(differ, 0) << "the hint stayed after the gear went in";
     }
+}
+
+// A drag race driven by hand in a real window (recorded with TQ_RECORD,
+// seed 1): the stock Comet Deluxe of the debug race against Dusty Malone,
+// first gear at the green with the gas held, second and third at about
+// three quarters of the tachometer, then the gas lifted for a moment every
+// two seconds so that the engine never sits at the limit. It wins.
+TEST(TqportRaceGears, ADragRaceDrivenByHandIsWon) {
+    std::ifstream in(TQ_SESSIONS_DIR "/drag_won_by_hand.keys");
+    ASSERT_TRUE(in) << "the recorded session";
+    std::string keys((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!keys.empty() && (keys.back() == '\n' || keys.back() == '\r')) keys.pop_back();
+    const test::tqport_run r = test::run_tqport(
+        {"TQ_DEBUG_RACE=drag", "TQ_SEED=1", "TQ_DEBUG_MODEL=5", clock_env(48), "TQ_SNAPSHOT_MS=1000000", "TQ_KEYS=" + keys});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(r.dgroup.size(), 0x10000u);
+    EXPECT_EQ(test::dg_word(r.dgroup, PLAYER_WON), 1);
+    EXPECT_EQ(test::dg_top_dialog(r.dgroup), DIALOG_RESULT) << "the result box waits for its answer";
+    int w = 0, h = 0;
+    const std::vector<uint32_t> frame = last_frame(r, &w, &h);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_GOLDEN("race_gears_won_by_hand", frame.data(), w, h);
 }
 
 }  // namespace
