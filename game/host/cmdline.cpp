@@ -131,8 +131,10 @@ void print_race_keys() {
     printf("                down with the brake or at low revs off the gas); %s sound on/off.\n",
            keymap_key_name("sound"));
     printf("                The car starts in neutral (an automatic in P): the gas only revs\n"
-           "                until a gear is in. Shift up high in the revs; lift off at the limit\n"
-           "                or the engine blows. Moving before the green light is a false start.\n");
+           "                until a gear is in. After the green, hold the gas and shift into first:\n"
+           "                in gear at a crawl without the gas the car stalls back into neutral.\n"
+           "                Shift up high in the revs; lift off at the limit or the engine blows.\n"
+           "                Moving before the green light is a false start.\n");
 }
 
 }  // namespace
