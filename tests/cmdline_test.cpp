@@ -73,12 +73,20 @@ TEST(CommandLine, FlagsAsTheLastWordAndOperandsThatLookLikeOptions) {
 
 TEST(CommandLine, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--scale"}, {"--game-dir"}, {"--keys"}, {"--help"}, {"demo", "--window"}, {"--", "x"},
+        {"--scale"}, {"--game-dir"}, {"--keys"}, {"--help", "--bogus"}, {"demo", "--window"}, {"--", "x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
         EXPECT_EQ(parse(c).result, ARGS_USAGE);
     }
+}
+
+TEST(CommandLine, HelpIsAskedForAfterTheWholeLineIsRead) {
+    EXPECT_EQ(parse({"--help"}).result, ARGS_HELP);
+    parsed p = parse({"--help", "--keys", "gear_up=0x11"});
+    EXPECT_EQ(p.result, ARGS_HELP);
+    EXPECT_EQ(keymap_actions[5].binding, 0x11) << "the help names the keys as bound";
+    EXPECT_EQ(parse({"--help", "--keys", "gas=0x200"}).result, ARGS_BAD_KEYS);
 }
 
 TEST(CommandLine, KeysLists) {

@@ -264,3 +264,35 @@ TEST(KeyEvent, RaceBindingsApply) {
     EXPECT_EQ(bytes_of(SC_W, true), (std::vector<int>{0x11}));
     keymap_reset();
 }
+
+namespace {
+
+struct name_case {
+    const char* list;    // bindings set before the names are asked
+    const char* action;
+    const char* name;    // as the keyboard labels the bound key
+};
+
+TEST(KeymapKeyName, NamesTheBoundKey) {
+    const name_case cases[] = {
+        {"", "gear_up", "A"},
+        {"", "gear_down", "Z"},
+        {"", "shift", "Space"},
+        {"gear_up=0x11", "gear_up", "W"},
+        {"gear_down=0x150", "gear_down", "Down"},  // an extended key is not its keypad twin
+        {"gear_down=0x50", "gear_down", "Keypad 2"},
+        {"", "gas", "Up"},                       // its own key: the arrow passes as its twin
+        {"", "sound", "Left Ctrl"},              // not a keypad key: Right Ctrl is no twin to name
+        {"steer_left=0x148", "gas", "Keypad 8"},  // the arrow steers now
+        {"gear_up=0x7F", "gear_up", "key 0x7f"},   // no key sends that code
+        {"", "turbo", "?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.action);
+        keymap_reset();
+        ASSERT_TRUE(keymap_parse(c.list));
+        EXPECT_STREQ(keymap_key_name(c.action), c.name);
+    }
+}
+
+}  // namespace

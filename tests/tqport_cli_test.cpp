@@ -132,4 +132,20 @@ TEST_F(TqportCli, NoGameFolderSaysWhereItLookedAndHowToGetGoing) {
     EXPECT_EQ(r.err.rfind("cannot read Game/TQ.EXE: ", 0), 0u) << r.err;
 }
 
+TEST_F(TqportCli, HelpNamesTheOptionsAndTheKeysOfEveryScreenWithoutAGameFolder) {
+    test::run_result r = tqport({"--game-dir", game.path + "/none", "--help"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind(USAGE, 0), 0u) << "the usage first, on standard output";
+    for (const char* line : {"--game-dir DIR", "--keys NAME=CODE", "entry form", "Esc: the saved games", "garage",
+                             "engine bay", "timing light", "gas station", "drive-in", "the bet", "game over",
+                             "Up gas, Down brake, Left and Right steer", "A gear up, Z gear down, Space shift",
+                             "starts in neutral"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    r = tqport({"--keys", "gear_up=0x11,gear_down=0x2D,gas=0x148", "--help"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Up gas,"), std::string::npos);
+    EXPECT_NE(r.out.find("W gear up, X gear down"), std::string::npos) << r.out;
+}
+
 }  // namespace

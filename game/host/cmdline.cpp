@@ -55,12 +55,17 @@ args_result parse_command_line(int argc, char** argv, start_settings* s, const c
             }
             s->keys_accepted = true;
             i++;
+        } else if (strcmp(w, "--help") == 0) {
+            // DIFFERS: --help prints the options and the keys and ends
+            // with status 0; the player has no manual to look them up in
+            s->help = true;
         } else if (w[0] == '-' && w[1] == '-') {
             return ARGS_USAGE;
         } else if (s->dos_argc < DOS_ARGV_MAX) {
             s->dos_argv[s->dos_argc++] = w;
         }
     }
+    if (s->help) return ARGS_HELP;
     return ARGS_OK;
 }
 
@@ -158,7 +163,68 @@ void tell_no_folder() {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tarmaq", msg, nullptr);
 }
 
+// The keys of the screens, as the demo folder's program has them; a
+// game's own program file holds its own tables.
+const char* const SCREEN_KEYS =
+    "Keys (those of the demo folder; another game's program file may hold others):\n"
+    "  everywhere    mouse or arrow keys move the pointer; left button or Space clicks;\n"
+    "                the status line names what is under the pointer; Ctrl sound on/off;\n"
+    "                Alt+Enter full screen; a message goes with Enter, Esc or a click\n"
+    "  entry form    type a name and Enter: a new game; Esc: the saved games\n"
+    "  newspaper     C cars for sale, P parts for sale, Esc or Enter the garage\n"
+    "  garage        click what to work on; N the paper, D drive to the drive-in,\n"
+    "                G to the gas station, F1 about the garage, Esc the menu\n"
+    "  menu          S save, L load, N new game, Q quit, Esc or B back\n"
+    "  ads           click an ad; Left/Right or PgUp/PgDn turn the page; Esc back\n"
+    "  an ad         B or Enter buy, L look at the car, Esc back\n"
+    "  selling       type your price and Enter; Y or Enter deal, N or Esc no deal\n"
+    "  lists         click an entry to choose it; Up/Down, PgUp/PgDn scroll (the choice\n"
+    "                stays); Enter picks the chosen entry, Esc back\n"
+    "  engine bay    F fit the next part (engine, intake, carburettors, in that order),\n"
+    "                then click each of its bolts until it is tight; click the ignition\n"
+    "                wire to connect it; T start the engine; Esc back. Parts come out\n"
+    "                the other way: bolts loosened until they drop, the wire off first\n"
+    "  timing light  Left/- retard, Right/+ advance: the mark on the middle line is\n"
+    "                best; Enter or Esc done\n"
+    "  gas station   P the pump (click it again to stop), L or Esc leave\n"
+    "  drive-in      click the car or C: challenge; Esc or G drive home\n"
+    "    which race  D drag, R road, Enter the last kind, N or Esc not now\n"
+    "    the bet     F for fun, 1 $10, 2 $25, 5 $50, H $100, P pink slips, Esc back out\n"
+    "  town drive    Esc or a click skips it\n"
+    "  game over     N new game, L load a game, Q quit\n";
+
+void print_race_keys() {
+    printf("  race          %s gas, %s brake, %s and %s steer;\n", keymap_key_name("gas"),
+           keymap_key_name("brake"), keymap_key_name("steer_left"), keymap_key_name("steer_right"));
+    printf("                %s gear up, %s gear down, %s shift (up with the gas or at high revs,\n",
+           keymap_key_name("gear_up"), keymap_key_name("gear_down"), keymap_key_name("shift"));
+    printf("                down with the brake or at low revs off the gas); %s sound on/off.\n",
+           keymap_key_name("sound"));
+    printf("                The car starts in neutral (an automatic in P): the gas only revs\n"
+           "                until a gear is in. After the green, hold the gas and shift into first:\n"
+           "                in gear at a crawl without the gas the car stalls back into neutral.\n"
+           "                Shift up high in the revs; lift off at the limit or the engine blows.\n"
+           "                Moving before the green light is a false start.\n");
+}
+
 }  // namespace
+
+void print_help(const char* self) {
+    printf("usage: %s [--game-dir DIR] [--scale N] [--fullscreen] [--check] "
+           "[--keys NAME=CODE,...] [1] [nomouse] [demo] [auto] [nouemem]\n\n", self);
+    printf("  --game-dir DIR    the game folder (default Game)\n"
+           "  --scale N         window size, N times 320 by 240 (default 3)\n"
+           "  --fullscreen      start in full screen\n"
+           "  --check           load and check the program file, print one line, exit\n"
+           "  --keys NAME=CODE,...  move the race keys: gas, brake, steer_left, steer_right,\n"
+           "                    shift, gear_up, gear_down, sound; CODE a set-1 scan code,\n"
+           "                    plus 0x100 for an extended key (gear_up=0x11 puts it on W)\n"
+           "  --help            this text\n"
+           "  1 nomouse demo auto nouemem   the game's own switches (demo: it plays itself,\n"
+           "                    auto: it drives your races)\n\n");
+    fputs(SCREEN_KEYS, stdout);
+    print_race_keys();
+}
 
 // Brings up the window, the emulated machine and the game after a
 // successful load.
@@ -190,6 +256,9 @@ int tq_main(int argc, char** argv) {
     case ARGS_USAGE:
         print_usage(self);
         return 2;
+    case ARGS_HELP:
+        print_help(self);
+        return 0;
     }
 
     // DIFFERS: with no --game-dir and no Game folder the player hears where

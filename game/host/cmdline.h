@@ -16,13 +16,14 @@ struct start_settings {
     bool fullscreen = false;
     bool check_only = false;
     bool keys_accepted = false;
+    bool help = false;
     // the DOS program's argv: entry 0 is our own path, then the words that
     // are not our options; entries past dos_argc are null
     int dos_argc = 0;
     const char* dos_argv[DOS_ARGV_MAX] = {};
 };
 
-enum args_result { ARGS_OK, ARGS_USAGE, ARGS_BAD_KEYS };
+enum args_result { ARGS_OK, ARGS_USAGE, ARGS_BAD_KEYS, ARGS_HELP };
 
 // One pass over argv. On ARGS_BAD_KEYS *bad_keys names the refused list.
 args_result parse_command_line(int argc, char** argv, start_settings* s, const char** bad_keys);
@@ -47,6 +48,10 @@ struct no_folder_facts {
 };
 // Writes the message (several lines, each ending in a newline).
 void no_folder_message(const no_folder_facts& f, char* out, size_t out_size);
+
+// The usage, the options and the keys of every screen in short, the race
+// keys as they are bound, on standard output.
+void print_help(const char* self);
 
 // The whole of tqport: returns the process exit status.
 int tq_main(int argc, char** argv);

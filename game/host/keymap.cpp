@@ -1,9 +1,11 @@
 // Race key bindings and the `--keys` list.
 #include "host/keymap.h"
 
+#include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_scancode.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -198,6 +200,33 @@ int put_bytes(uint8_t* out, std::initializer_list<uint8_t> bytes) {
 }
 
 }  // namespace
+
+const char* keymap_key_name(const char* action) {
+    init_once();
+    const keymap_action* a = find_action(action, strlen(action));
+    if (!a) return "?";
+    // A control on a keypad key of its own has that key's grey twin as
+    // well (the Up arrow beside keypad 8), which passes through unchanged
+    // unless it is bound itself: the twin is the key a player reaches for.
+    uint16_t key = a->binding;
+    const uint16_t twin = uint16_t(key | 0x100);
+    bool twin_free = key == a->code && key < 0x100;
+    for (const auto& other : keymap_actions) twin_free = twin_free && other.binding != twin;
+    for (int sc = SDL_SCANCODE_KP_1; twin_free && sc <= SDL_SCANCODE_KP_PERIOD; sc++) {
+        if (scancodes.code[sc] != key) continue;
+        for (int t = 0; t < SDL_SCANCODE_COUNT; t++)
+            if (scancodes.code[t] == twin) key = twin;
+    }
+    for (int sc = 0; sc < SDL_SCANCODE_COUNT; sc++) {
+        if (scancodes.code[sc] != key) continue;
+        const char* name = SDL_GetScancodeName(SDL_Scancode(sc));
+        if (name && *name) return name;
+    }
+    // a code no key of this keyboard sends (bound by number)
+    static char code[16];
+    snprintf(code, sizeof code, "key %#x", a->binding);
+    return code;
+}
 
 int key_event(int sdl_scancode, bool down, uint8_t* out) {
     // Pause and Print Screen send fixed sequences; Pause has no release.

@@ -29,6 +29,11 @@ bool keymap_parse(const char* text);
 // release.
 int keymap_map(uint16_t code, bool down, uint16_t* out);
 void keymap_set_active(bool active);
+
+// The name of the key bound to a race control (by its name, "gear_up"),
+// as the player's keyboard labels it: "A", "Space", "Up". "?" for a name
+// that is no control.
+const char* keymap_key_name(const char* action);
 void keymap_focus_lost();
 
 // The key event of the window: an SDL scan code going down (repeats

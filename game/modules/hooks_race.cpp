@@ -95,6 +95,11 @@ int16_t race_debug_main() {
     if (car == 0) host_fatal("no car record free for the debug drive");
     dg_ww(uint16_t(car + CAR_FUEL), uint16_t(DEBUG_FUEL));
     car_setup(car, PLAYER_RACE_CAR);
+    // DIFFERS: the dashboard is told whether the car is an automatic, as
+    // the trip to town tells it. Only the trip did, so a debug race in an
+    // automatic showed the tachometer, which is never moved for one: its
+    // needle stood at idle however the engine ran.
+    dg_ww(DRIVE_AUTOMATIC, dg_rsw(uint16_t(PLAYER_RACE_CAR + RC_AUTOMATIC)) != 0 ? 1 : 0);
 
     const bool drag = strcmp(kind, "drag") == 0, road = strcmp(kind, "road") == 0;
     if (drag || road) {

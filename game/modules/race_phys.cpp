@@ -2,10 +2,12 @@
 #include "modules/race_phys.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "host/host.h"
+#include "host/keymap.h"
 #include "host/mem.h"
 #include "host/modules.h"
 #include "modules/race_bob.h"
@@ -16,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/kbd.h"
 #include "platform/lib.h"
+#include "platform/memory.h"
 #include "platform/screen.h"
 #include "platform/screen_pointer.h"
 #include "platform/sfx.h"
@@ -683,8 +686,49 @@ void gear_display() {
     }
 }
 
+// --- the gear hint ---------------------------------------------------------------------
+
+// DIFFERS: a car left in neutral (an automatic in its first position) only
+// revs, however long the gas is held, and none of the game's screens names
+// the keys that put it in gear. Once the lights are green and the revs of
+// a car in neutral reach the top, which only the gas held there does, the
+// status line names the gear keys as the player has them bound, until a
+// gear is in. The program's own driver shifts before the top, so its races
+// look as they did.
+constexpr int16_t NEUTRAL_TOP_RPM = 5690;  // an automatic's revs stop there
+constexpr int16_t ARENA_HIGH_STACK = 2;
+constexpr uint16_t HINT_BYTES = 64;
+bool hint_shown;
+
+void status_string(const char* text) {
+    const uint32_t buf = arena_alloc(HINT_BYTES, ARENA_HIGH_STACK);
+    if (!buf) return;
+    uint16_t n = 0;
+    for (; text[n] && n < HINT_BYTES - 1; n++) far_wb(far_add(buf, n), uint8_t(text[n]));
+    far_wb(far_add(buf, n), 0);
+    dg_ww(STATUS_CLEAR, 1);
+    status_print(-1, buf, 0);
+    arena_pop(1);
+}
+
+void gear_hint() {
+    const bool in_neutral = rc(RC_GEAR) == 0;
+    if (!hint_shown && in_neutral && rc(RC_RPM) >= NEUTRAL_TOP_RPM && rc(RC_END_FLAGS) == 0) {
+        char text[HINT_BYTES];
+        snprintf(text, sizeof text, "Out of gear: %s shifts up, %s shifts down", keymap_key_name("gear_up"),
+                 keymap_key_name("gear_down"));
+        status_string(text);
+        hint_shown = true;
+    } else if (hint_shown && !in_neutral) {
+        dg_ww(STATUS_CLEAR, 1);
+        status_text(w(RACE_PHASE) == PHASE_MOVING ? TEXT_MOVING : TEXT_GREEN);
+        hint_shown = false;
+    }
+}
+
 // Phase 0 of either kind of drive: the race interrupt comes on.
 void drive_begin(uint16_t text) {
+    hint_shown = false;
     if (dg_rb(MUSIC_OFF_FLAG) == 0) music_mute(1);
     race_isr_enter();
     input_reset();
@@ -716,6 +760,7 @@ int16_t race_frame() {
         return end_flags_either();
     case PHASE_GREEN:
         race_step();
+        gear_hint();
         if (end_flags_either() != 0) return 1;
         if (rc(RC_SPEED) > 0) {
             status_text(TEXT_MOVING);
@@ -725,6 +770,7 @@ int16_t race_frame() {
     default:
         if (end_flags_either() != 0) return 1;
         race_step();
+        gear_hint();
         return 0;
     }
 }
