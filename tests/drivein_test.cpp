@@ -395,6 +395,64 @@ TEST_F(DriveIn, TheBooksAfterEachKindOfRace) {
     }
 }
 
+// The pointer is shown (a level up) while the scene and the dialogs of
+// its challenges wait for clicks, and hidden again, a level down, on every
+// way out: the drive home, home without the car, the jail and the king's
+// ending, whatever the race before it.
+namespace pointer_levels {
+int level;
+std::vector<int> at_waits, at_exits;
+void exit_seen(const char* what) {
+    at_exits.push_back(level);
+    R.events.push_back(what);
+}
+}  // namespace pointer_levels
+
+TEST_F(DriveIn, ThePointerIsShownWhileTheSceneWaitsAndHiddenOnEveryWayOut) {
+    using namespace pointer_levels;
+    struct way_out {
+        const char* name;
+        const race_case* race;  // none: the answers alone
+        std::vector<int16_t> answers;
+    };
+    std::vector<way_out> ways = {{"leave", nullptr, {DI_LEAVE}},
+                                 {"an answer the scene does not know", nullptr, {77}},
+                                 {"a car comes, then leave", nullptr, {UI_DEADLINE, DI_LEAVE}}};
+    for (const race_case& c : RACES) ways.push_back({c.name, &c, {DI_MET, DI_CHALLENGE, DI_LEAVE}});
+    for (const way_out& w : ways) {
+        R = record{};
+        a_player_the_king_races();
+        dg_ww(LOCATION, 1);
+        if (w.race) {
+            const race_case& c = *w.race;
+            const int racer = c.king ? int(OPP_KING) : 5;
+            dg_ww(KING_ROAD_OK, c.king && c.kind == 1 ? 1 : 0);
+            dg_wb(uint16_t(opp_record(racer) + OPP_STATUS), OPP_MET);
+            R.kind_answer = c.kind;
+            R.stake_button = c.button;
+            R.won = c.won;
+            R.result = c.result;
+        }
+        R.answers = w.answers;
+        level = 0;
+        at_waits.clear();
+        at_exits.clear();
+        drivein_ui.pointer = [](bool shown) { level += shown ? 1 : -1; };
+        drivein_ui.wait = [] {
+            at_waits.push_back(level);
+            return scripted_wait();
+        };
+        drivein_ui.drive_home = [] { exit_seen("drive home"); };
+        drivein_ui.jail = [] { exit_seen("jail"); };
+        drivein_ui.king_ending = [] { exit_seen("king's ending"); };
+        bob_drive_in();
+        ASSERT_FALSE(at_waits.empty()) << w.name;
+        for (int l : at_waits) EXPECT_EQ(l, 1) << w.name << ": the scene waits with the pointer not shown";
+        for (int l : at_exits) EXPECT_EQ(l, 0) << w.name << ": the pointer still shown on the way out";
+        EXPECT_EQ(level, 0) << w.name << ": the pointer's show level is left changed";
+    }
+}
+
 TEST_F(DriveIn, AfterAStayTheKingStaysOnShowOnlyOnceHeRacesOnTheRoad) {
     dg_ww(DRAG_WINS, 6);
     dg_ww(ROAD_WINS, 6);
