@@ -524,6 +524,33 @@ TEST(DriveInBooks, TheKingsCasesAndTheStakes) {
 
 // --- the car's hotspots ---------------------------------------------------------------------------
 
+// A pointer moved over the empty place before a car drives in leaves that
+// place cached as no hotspot; the car's hotspots, once placed, are found
+// there: the click on the driver challenges him.
+TEST_F(DriveIn, TheCarDrivingInIsFoundWhereThePointerFoundNothing) {
+    const uint16_t root = ui_root(DIALOG_DRIVEIN);
+    ASSERT_NE(root, 0);
+    drivein_car_hotspot(7);
+    uint16_t driver = 0;
+    for (uint16_t i = uint16_t(root + 1); ui_field(ui_record(i), R_KIND) > UK_NOTHING; i++)
+        if (ui_field(ui_record(i), R_CODE) == DI_CHALLENGE) driver = ui_record(i);
+    ASSERT_NE(driver, 0);
+    const int16_t x = int16_t((ui_field(driver, R_X0) + ui_field(driver, R_X1)) / 2),
+                  y = int16_t((ui_field(driver, R_Y0) + ui_field(driver, R_Y1)) / 2);
+    auto in_region = [&] {
+        return x >= dg_rsw(HOT_REGION) && x <= dg_rsw(HOT_REGION + 2) && y >= dg_rsw(HOT_REGION + 4) &&
+               y <= dg_rsw(HOT_REGION + 6);
+    };
+    drivein_car_hotspot(-1);
+    ui_push(DIALOG_DRIVEIN);
+    ASSERT_EQ(hotspot_at(x, y), 0) << "a hotspot where no car stands";
+    ASSERT_TRUE(in_region()) << "the empty place is not cached";
+    drivein_car_hotspot(7);
+    EXPECT_FALSE(in_region()) << "the click would be answered from the empty place";
+    EXPECT_EQ(hotspot_at(x, y), DI_CHALLENGE);
+    ui_pop(0);
+}
+
 TEST_F(DriveIn, TheCarsHotspotsFollowTheModelOnShow) {
     const uint16_t root = ui_root(DIALOG_DRIVEIN);
     ASSERT_NE(root, 0);
