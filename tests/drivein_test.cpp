@@ -395,6 +395,64 @@ TEST_F(DriveIn, TheBooksAfterEachKindOfRace) {
     }
 }
 
+// The pointer is shown (a level up) while the scene and the dialogs of
+// its challenges wait for clicks, and hidden again, a level down, on every
+// way out: the drive home, home without the car, the jail and the king's
+// ending, whatever the race before it.
+namespace pointer_levels {
+int level;
+std::vector<int> at_waits, at_exits;
+void exit_seen(const char* what) {
+    at_exits.push_back(level);
+    R.events.push_back(what);
+}
+}  // namespace pointer_levels
+
+TEST_F(DriveIn, ThePointerIsShownWhileTheSceneWaitsAndHiddenOnEveryWayOut) {
+    using namespace pointer_levels;
+    struct way_out {
+        const char* name;
+        const race_case* race;  // none: the answers alone
+        std::vector<int16_t> answers;
+    };
+    std::vector<way_out> ways = {{"leave", nullptr, {DI_LEAVE}},
+                                 {"an answer the scene does not know", nullptr, {77}},
+                                 {"a car comes, then leave", nullptr, {UI_DEADLINE, DI_LEAVE}}};
+    for (const race_case& c : RACES) ways.push_back({c.name, &c, {DI_MET, DI_CHALLENGE, DI_LEAVE}});
+    for (const way_out& w : ways) {
+        R = record{};
+        a_player_the_king_races();
+        dg_ww(LOCATION, 1);
+        if (w.race) {
+            const race_case& c = *w.race;
+            const int racer = c.king ? int(OPP_KING) : 5;
+            dg_ww(KING_ROAD_OK, c.king && c.kind == 1 ? 1 : 0);
+            dg_wb(uint16_t(opp_record(racer) + OPP_STATUS), OPP_MET);
+            R.kind_answer = c.kind;
+            R.stake_button = c.button;
+            R.won = c.won;
+            R.result = c.result;
+        }
+        R.answers = w.answers;
+        level = 0;
+        at_waits.clear();
+        at_exits.clear();
+        drivein_ui.pointer = [](bool shown) { level += shown ? 1 : -1; };
+        drivein_ui.wait = [] {
+            at_waits.push_back(level);
+            return scripted_wait();
+        };
+        drivein_ui.drive_home = [] { exit_seen("drive home"); };
+        drivein_ui.jail = [] { exit_seen("jail"); };
+        drivein_ui.king_ending = [] { exit_seen("king's ending"); };
+        bob_drive_in();
+        ASSERT_FALSE(at_waits.empty()) << w.name;
+        for (int l : at_waits) EXPECT_EQ(l, 1) << w.name << ": the scene waits with the pointer not shown";
+        for (int l : at_exits) EXPECT_EQ(l, 0) << w.name << ": the pointer still shown on the way out";
+        EXPECT_EQ(level, 0) << w.name << ": the pointer's show level is left changed";
+    }
+}
+
 TEST_F(DriveIn, AfterAStayTheKingStaysOnShowOnlyOnceHeRacesOnTheRoad) {
     dg_ww(DRAG_WINS, 6);
     dg_ww(ROAD_WINS, 6);
@@ -465,6 +523,33 @@ TEST(DriveInBooks, TheKingsCasesAndTheStakes) {
 }
 
 // --- the car's hotspots ---------------------------------------------------------------------------
+
+// A pointer moved over the empty place before a car drives in leaves that
+// place cached as no hotspot; the car's hotspots, once placed, are found
+// there: the click on the driver challenges him.
+TEST_F(DriveIn, TheCarDrivingInIsFoundWhereThePointerFoundNothing) {
+    const uint16_t root = ui_root(DIALOG_DRIVEIN);
+    ASSERT_NE(root, 0);
+    drivein_car_hotspot(7);
+    uint16_t driver = 0;
+    for (uint16_t i = uint16_t(root + 1); ui_field(ui_record(i), R_KIND) > UK_NOTHING; i++)
+        if (ui_field(ui_record(i), R_CODE) == DI_CHALLENGE) driver = ui_record(i);
+    ASSERT_NE(driver, 0);
+    const int16_t x = int16_t((ui_field(driver, R_X0) + ui_field(driver, R_X1)) / 2),
+                  y = int16_t((ui_field(driver, R_Y0) + ui_field(driver, R_Y1)) / 2);
+    auto in_region = [&] {
+        return x >= dg_rsw(HOT_REGION) && x <= dg_rsw(HOT_REGION + 2) && y >= dg_rsw(HOT_REGION + 4) &&
+               y <= dg_rsw(HOT_REGION + 6);
+    };
+    drivein_car_hotspot(-1);
+    ui_push(DIALOG_DRIVEIN);
+    ASSERT_EQ(hotspot_at(x, y), 0) << "a hotspot where no car stands";
+    ASSERT_TRUE(in_region()) << "the empty place is not cached";
+    drivein_car_hotspot(7);
+    EXPECT_FALSE(in_region()) << "the click would be answered from the empty place";
+    EXPECT_EQ(hotspot_at(x, y), DI_CHALLENGE);
+    ui_pop(0);
+}
 
 TEST_F(DriveIn, TheCarsHotspotsFollowTheModelOnShow) {
     const uint16_t root = ui_root(DIALOG_DRIVEIN);

@@ -548,12 +548,12 @@ const stop SECOND_STOPS[] = {{7, "summer_26_load"},        {9, "summer_27_loaded
                              {101, "summer_30_home_no_car"}};
 
 const stop THIRD_STOPS[] = {
-    {27, "summer_32_gas_filled"},          {1186, "summer_33_sixth_road_win"},  {1482, "summer_35_won_100"},
-    {1512, "summer_36_dealer_pony_v8"},    {1520, "summer_37_thunder_bought"},  {1550, "summer_38_bay_thunder"},
-    {1590, "summer_39_thunder_wins"},      {1606, "summer_40_floor_four_bought"}, {1621, "summer_41_gearbox_four"},
-    {1668, "summer_34_king_races"},        {1689, "summer_42_king_drag_won"},   {1692, "summer_43_king_road_bet"},
-    {1702, "summer_44_king_road"},         {1749, "summer_45_king_road_won"},   {1750, "summer_46_ending_card"},
-    {1754, "summer_47_ending_garage"},     {1763, "summer_48_hall_of_fame"},    {1764, "summer_49_game_over"},
+    {27, "summer_32_gas_filled"},          {1187, "summer_33_sixth_road_win"},  {1483, "summer_35_won_100"},
+    {1513, "summer_36_dealer_pony_v8"},    {1521, "summer_37_thunder_bought"},  {1551, "summer_38_bay_thunder"},
+    {1591, "summer_39_thunder_wins"},      {1607, "summer_40_floor_four_bought"}, {1622, "summer_41_gearbox_four"},
+    {1669, "summer_34_king_races"},        {1690, "summer_42_king_drag_won"},   {1693, "summer_43_king_road_bet"},
+    {1703, "summer_44_king_road"},         {1750, "summer_45_king_road_won"},   {1751, "summer_46_ending_card"},
+    {1755, "summer_47_ending_garage"},     {1763, "summer_48_hall_of_fame"},    {1765, "summer_49_game_over"},
 };
 
 void expect_stops(const test::tqport_run& r, const stop* stops, size_t n) {

@@ -34,7 +34,7 @@ constexpr uint16_t VIEW = PAGE_OFFSET[0];
 // Test dialogs and where their data goes: records from 300 on, texts from
 // the text pool's offset 0x600, messages and list texts from message
 // offset 0x0A00, arrays and key lists after them.
-constexpr int16_t DLG_BUTTONS = 41, DLG_LIST = 40, DLG_FIELD = 39;
+constexpr int16_t DLG_BUTTONS = 41, DLG_LIST = 40, DLG_FIELD = 39, DLG_NO_HOTSPOTS = 38;
 constexpr uint16_t TEXTS = 0x600, MSGS = 0x0A00;
 constexpr uint16_t LABELS = 0x4000, PERCENTS = 0x4040, KEY_LISTS = 0x4080, BUFFER = 0x40C0;
 
@@ -561,6 +561,48 @@ TEST_F(Ui, TheHelpGoesWhenThePointerLeavesItsHotspot) {
     const int own = text_pixels();
     ui_pointer_help(30, 150);
     EXPECT_EQ(text_pixels(), own) << "the screen's text was taken for the help";
+    ui_pop(0);
+}
+
+// The line the screen showed under a hotspot's help: back when the pointer
+// leaves for a place without help, and when the help's dialog goes while
+// the pointer is still on its button; a dialog without hotspots (a
+// message's) shows no help of the button hit before it.
+TEST_F(Ui, TheScreensOwnLineIsBackWhenTheHelpGoes) {
+    buttons_dialog();
+    status_init(190);
+    const int16_t row = dg_rsw(STATUS_ROW);
+    auto line = [&] {
+        std::vector<uint8_t> px;
+        for (int y = row; y < row + 8; y++)
+            for (int x = dg_rsw(STATUS_LABEL_W) - 1; x < 320; x++) px.push_back(test::video_pixel(VIEW, x, y));
+        return px;
+    };
+    dg_ww(STATUS_CLEAR, 1);
+    status_print(-1, far_ptr(DGROUP_SEG, uint16_t(UI_TEXT_POOL + text("Ann Lee - Comet"))), 0);
+    const std::vector<uint8_t> own = line();
+
+    ui_push(DLG_BUTTONS);
+    ui_pointer_help(70, 70);  // on OK
+    const std::vector<uint8_t> help = line();
+    EXPECT_NE(help, own) << "no help for OK";
+    ui_pointer_help(30, 150);  // nowhere
+    EXPECT_EQ(line(), own) << "the screen's line is not back";
+
+    ui_pointer_help(70, 70);
+    EXPECT_EQ(line(), help);
+    ui_pop(0);  // the dialog goes, the pointer still on OK
+    EXPECT_EQ(line(), own) << "the help stayed after its dialog";
+
+    ui_push(DLG_BUTTONS);
+    ui_pointer_help(70, 70);
+    ui_pop(0);
+    rec(310, UK_ROOT, 0, 0, 0, 0, 0, 0, 0, 0);  // a dialog with nothing to click
+    rec(311, UK_NOTHING, 0, 0, 0, 0, 0, 0, 0, 0);
+    root(DLG_NO_HOTSPOTS, 310);
+    ui_push(DLG_NO_HOTSPOTS);
+    ui_pointer_help(70, 70);  // over the place of OK, under a dialog without hotspots
+    EXPECT_EQ(line(), own) << "the help of a button not on the screen";
     ui_pop(0);
 }
 

@@ -286,6 +286,7 @@ struct drivein_calls {
     void (*status_clear)();                   // the status text cleared
     int16_t (*dance_wait)(int16_t ticks);     // ui_wait for one step of the dance
     void (*girl_draw)(int16_t frame, bool both_pages);  // one frame of the dance
+    void (*pointer)(bool shown);              // the pointer shown (a level up) or hidden (down)
 };
 extern drivein_calls drivein_ui;
 void drivein_ui_defaults();

@@ -65,6 +65,7 @@ void status_clear() {
     arena_pop(1);
 }
 int16_t dance_wait(int16_t ticks) { return ui_wait(ticks); }
+void pointer(bool shown) { cursor_ctl(shown ? CURSOR_SHOW : CURSOR_HIDE); }
 
 // The dance's strip and the scene under the girl, for the time of a dance.
 struct dance_art {
@@ -119,6 +120,7 @@ void drivein_ui_defaults() {
         .status_clear = status_clear,
         .dance_wait = dance_wait,
         .girl_draw = girl_draw,
+        .pointer = pointer,
     };
 }
 
@@ -263,9 +265,11 @@ void drivein_car_hotspot(int16_t model) {
     car_box(driver, g, on, x, top);
     car_box(hood, uint16_t(g + DRIVEIN_HOOD_BOX), on, x, top);
     ui_sort_records(first, int16_t(count));
-    // the region the pointer last found itself in may have had no car in
-    // it: the next lookup walks the hotspots again
-    dg_ww(uint16_t(HOT_REGION + 2), 0xFFFF);
+    // DIFFERS: the lookup's cached region is dropped with the car's
+    // hotspots moved. A pointer that had moved over the empty place before
+    // the car drove in left that place cached as no hotspot, and the click
+    // on the car answered nothing.
+    ui_hotspots_moved();
 }
 
 // --- the scene ----------------------------------------------------------------------------------
@@ -297,10 +301,12 @@ void redraw(const scene& s) {
     bob_ui.car_draw(POSE_STAYS, dg_rb(uint16_t(rec + OPP_LOOKS)), dg_rb(uint16_t(rec + OPP_STICKER)));
 }
 
-// Leaves for home: with the drive, or (the car unfit) without it.
+// Leaves for home: with the drive, or (the car unfit) without it; the
+// pointer hidden again as the scene found it.
 void leave(bool drive) {
     drivein_ui.pop();
     drivein_ui.status_clear();
+    drivein_ui.pointer(false);
     dg_ww(LOCATION, LOCATION_GARAGE);
     if (drive) drivein_ui.drive_home();
 }
@@ -369,6 +375,7 @@ after challenge_shown(scene& s) {
     const race_outcome race = {king, dg_rsw(RACE_KIND), dg_rsw(STAKE_KIND), dg_rw(PLAYER_WON) != 0};
     if (drivein_books(race)) {
         drivein_ui.pop();
+        drivein_ui.pointer(false);
         dg_ww(GAME_END_FLAGS, uint16_t(dg_rw(GAME_END_FLAGS) | END_KING));
         drivein_ui.king_ending();
         return after::done;
@@ -376,6 +383,7 @@ after challenge_shown(scene& s) {
     switch (result) {
     case RESULT_JAIL:
         drivein_ui.pop();
+        drivein_ui.pointer(false);
         dg_ww(GAME_END_FLAGS, uint16_t(dg_rw(GAME_END_FLAGS) | END_JAIL));
         drivein_ui.jail();
         return after::done;
@@ -409,6 +417,13 @@ after challenge_shown(scene& s) {
 
 void bob_drive_in() {
     drivein_ui.scene_draw();
+    // DIFFERS: the pointer is shown while the scene and its dialogs (the
+    // race kind, the bet, the result box and the body shop's bill after a
+    // race) wait for clicks, and hidden again on every way out. The drive
+    // into town left it hidden (its end clears the show level with the
+    // button word), and nothing here showed it: the player clicked with a
+    // pointer nobody could see.
+    drivein_ui.pointer(true);
     if (rnd(100) < DANCE_CHANCE) dancing_girl();
     dg_ww(LOCATION, LOCATION_DRIVE_IN);
     dg_ww(PICK_DEMO_ONLY, 1);

@@ -99,11 +99,6 @@ void drive_to() {
     dg_wb(RACING, 0);
     put(RACE_PHASE, PHASE_NOT_STARTED);
     drive_run();
-    // DIFFERS: the pointer comes back at the end of the trip. The DOS
-    // program left it hidden, so the drive-in and the gas station waited
-    // for clicks with no pointer to aim them (the garage's own show on the
-    // way home evened it out).
-    cursor_show();
 }
 
 void drive_run() {
@@ -302,6 +297,10 @@ void gas_station() {
         pic_info(PIC_PUMP_IDLE, &pw, &ph, &mode);
         gas_hotspot_set(GAS_PUMP, PUMP_X, PUMP_Y, pw, ph);
         gas_visit v{car, PUMP_IDLE, gas_steps_needed(fuel_of(car)), GAS_STEP_PRICE, 0};
+        // DIFFERS: the pointer is shown while the pump's dialog waits for
+        // clicks; the drive here left it hidden (the drive's end clears the
+        // show level with the button word). Hidden again for the drive home.
+        cursor_ctl(CURSOR_SHOW);
         ui_push(GAS_DIALOG);
         for (bool stay = true; stay;) {
             const int16_t r = scene_wait(pumping(v) ? GAS_STEP_TICKS : GAS_IDLE_TICKS);
@@ -321,6 +320,7 @@ void gas_station() {
         }
         ui_pop(0);
         gas_leave(v);
+        cursor_ctl(CURSOR_HIDE);
     }
     put(LOCATION, LOCATION_GARAGE);
     town_ui.trip_home();

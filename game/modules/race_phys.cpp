@@ -873,6 +873,11 @@ void race_start() {
     dg_wdw(INPUT_DEADLINE, 0);
     input_reset();
     status_label(dg_text_ptr(dg_rw(TEXT_AFTER_RACE)));
+    // DIFFERS: the pointer the race hid (inputs_for_drive) is shown again
+    // once the mouse no longer steers, at the place it had before the
+    // race: the result box and the body shop's bill wait for clicks. It
+    // stayed hidden, a level down, until the drive home reset the level.
+    cursor_ctl(CURSOR_SHOW);
     race_wear();
 }
 

@@ -8,6 +8,7 @@
 #include "host/modules.h"
 #include "platform/blit.h"
 #include "platform/gfx.h"
+#include "platform/input.h"
 #include "platform/kbd.h"
 #include "platform/memory.h"
 #include "platform/screen.h"
@@ -115,11 +116,14 @@ uint16_t hot_list_of(uint16_t root) {
     return ui_field(ui_record(first), R_KIND) > UK_NOTHING ? ui_record(first) : 0;
 }
 
-// The keyboard back from the dialog's keys and its hotspots off: the
-// common start of every pop.
+void help_off();
+
+// The keyboard back from the dialog's keys and its hotspots off, and the
+// help of one of them off the status line: the common start of every pop.
 void pop_begin() {
     kbd_remap_restore(0);
     dg_ww(UI_HOT_LIST, 0);
+    help_off();
 }
 
 void pop_to_nothing(int16_t depth) {
@@ -271,6 +275,11 @@ void ui_state_reset() {
     set_region(0, 0, 0, 0);
 }
 
+void ui_hotspots_moved() {
+    set_region(-1, -1, -1, -1);
+    dg_wb(CURSOR_MOVED, 1);
+}
+
 void ui_bounds(int16_t d, int16_t* x, int16_t* y, int16_t* w, int16_t* h) {
     set_box(BOX_EMPTY_MIN, BOX_EMPTY_MIN, BOUNDS_EMPTY_MAX, BOUNDS_EMPTY_MAX);
     uint16_t next = dg_rw(uint16_t(ui_record(ui_root(d)) + R_NEXT));
@@ -373,22 +382,41 @@ namespace {
 // printed on it; none while no help is shown.
 bool help_shown;
 uint32_t help_written_at;
+
+// The help is what the line still shows: nothing was written since.
+bool help_still_shown() { return help_shown && status_write_count() == help_written_at; }
+
+// DIFFERS: the help of a hotspot is taken off the status line when the
+// pointer leaves it and when its dialog goes, and the line the screen
+// showed before it (the drive-in's racer, the garage's empty stretch) is
+// back; unless the screen has written there since. The help stayed, and
+// told of a button the pointer was nowhere near, or of a dialog gone.
+void help_off() {
+    if (help_still_shown()) {
+        if (!status_text_restore()) status_clear_text();
+    } else {
+        status_text_forget();
+    }
+    help_shown = false;
+}
 }  // namespace
 
 void ui_pointer_help(int16_t x, int16_t y) {
-    modules.hotspot_query(x, y);  // sets the region, hot_record and hot_code
-    const uint16_t rec = dg_rw(HOT_RECORD);
+    // The lookup sets the region, hot_record and hot_code. DIFFERS: the
+    // record is taken only for a hotspot found; a dialog without hotspots
+    // (a message's) leaves hot_record as the last hit had it, and that
+    // button's help came back over the message, after its dialog was gone.
+    const uint16_t code = modules.hotspot_query(x, y);
+    const uint16_t rec = code != 0 ? dg_rw(HOT_RECORD) : 0;
     // Only a hotspot with a help line prints on the status line, and only
     // on a screen that has one.
     if (dg_rw(STATUS_ROW) == 0) return;
     if (rec == 0 || ui_field(rec, R_TEXT) == 0) {
-        // DIFFERS: the help of the hotspot the pointer has left is taken off
-        // the line, unless the screen has written there since; it stayed,
-        // and told of a button the pointer was nowhere near.
-        if (help_shown && status_write_count() == help_written_at) status_clear_text();
-        help_shown = false;
+        help_off();
         return;
     }
+    // the screen's own line kept before the first help over it
+    if (!help_still_shown()) status_text_keep();
     dg_ww(STATUS_CLEAR, 1);
     status_print(-1, ui_text(rec), 0);
     help_shown = true;

@@ -75,6 +75,10 @@ uint32_t ui_save_bg(int16_t dialog, int16_t mode, int16_t* x, int16_t* y);
 
 // --- hotspots and modal dialogs ----------------------------------------------------------
 uint16_t hotspot_at(int16_t x, int16_t y);
+// The hotspots of the dialog on top were moved or switched on or off: the
+// region the last lookup left is forgotten, so that the next click and the
+// next help look again.
+void ui_hotspots_moved();
 // The pointer moved out of the hotspot region: find the hotspot under it
 // and show its help line on the status line.
 void ui_pointer_help(int16_t x, int16_t y);

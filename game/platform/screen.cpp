@@ -7,6 +7,7 @@
 #include "host/mem.h"
 #include "platform/blit.h"
 #include "platform/drv_ega.h"
+#include "platform/ega.h"
 #include "platform/gfx.h"
 #include "platform/lib.h"
 #include "platform/memory.h"
@@ -296,6 +297,79 @@ void status_print(int16_t x, uint32_t text, int16_t width) {
 }
 
 uint32_t status_write_count() { return status_writes; }
+
+namespace {
+
+// The status line's text stretch kept aside: its four planes' bytes, from
+// the byte column of the label's end to the right edge, row by row, and
+// the page and row it came from.
+constexpr int STATUS_KEPT_BYTES = SCREEN_W / 8;
+struct status_kept_line {
+    bool kept = false;
+    uint32_t page_data = 0;
+    uint16_t bpr = 0;
+    int16_t row = 0, first_byte = 0;
+    uint8_t bytes[4][STATUS_TEXT_ROWS][STATUS_KEPT_BYTES] = {};
+} status_kept;
+
+// Where the stretch lies on the page being drawn; false when it cannot be
+// read there (no screen page, a row or label width off the screen).
+bool status_stretch(bm_info* b, int16_t* row, int16_t* first_byte) {
+    *b = bm_read(draw_page());
+    *row = dg_rsw(STATUS_ROW);
+    const int16_t from = dg_rsw(STATUS_LABEL_W);
+    if (!b->screen || !b->sane || b->bpr < unsigned(STATUS_KEPT_BYTES)) return false;
+    if (from < 1 || from >= SCREEN_W || *row < 0 || *row + STATUS_TEXT_ROWS > std::min<int>(b->height, SCREEN_H))
+        return false;
+    *first_byte = int16_t((from - 1) / 8);
+    return true;
+}
+
+uint8_t& plane_byte(int plane, const bm_info& b, int16_t y, int16_t column) {
+    return ega_plane(plane)[uint16_t(video_off(b.data) + unsigned(y) * b.bpr + unsigned(column))];
+}
+
+}  // namespace
+
+bool status_text_keep() {
+    status_kept.kept = false;
+    bm_info b;
+    int16_t row = 0, first = 0;
+    if (!status_stretch(&b, &row, &first)) return false;
+    pointer_off p;  // the pointer is no part of the line
+    status_kept.kept = true;
+    status_kept.page_data = b.data;
+    status_kept.bpr = uint16_t(b.bpr);
+    status_kept.row = row;
+    status_kept.first_byte = first;
+    for (int plane = 0; plane < 4; plane++)
+        for (int16_t r = 0; r < STATUS_TEXT_ROWS; r++)
+            for (int16_t c = first; c < STATUS_KEPT_BYTES; c++)
+                status_kept.bytes[plane][r][c] = plane_byte(plane, b, int16_t(row + r), c);
+    return true;
+}
+
+bool status_text_restore() {
+    if (!status_kept.kept) return false;
+    status_kept.kept = false;
+    bm_info b;
+    int16_t row = 0, first = 0;
+    if (!status_stretch(&b, &row, &first)) return false;
+    if (b.data != status_kept.page_data || b.bpr != status_kept.bpr || row != status_kept.row ||
+        first != status_kept.first_byte)
+        return false;
+    status_writes++;
+    pointer_off p;
+    for (int plane = 0; plane < 4; plane++)
+        for (int16_t r = 0; r < STATUS_TEXT_ROWS; r++)
+            for (int16_t c = first; c < STATUS_KEPT_BYTES; c++)
+                plane_byte(plane, b, int16_t(row + r), c) = status_kept.bytes[plane][r][c];
+    ega_touch();
+    to_view(int16_t(first * 8), row, SCREEN_W - 1, int16_t(row + STATUS_TEXT_ROWS - 1));
+    return true;
+}
+
+void status_text_forget() { status_kept.kept = false; }
 
 void status_clear_text() {
     pointer_off p;

@@ -88,5 +88,16 @@ void status_clear_text();
 // How many times the status line has been written: a text is still shown
 // while the count is the one after it was printed.
 uint32_t status_write_count();
+// The stretch of the status line right of the label, as the page being
+// drawn shows it now, kept aside (a text printed over it for a while, a
+// hotspot's help, can give the line back); false when that page is no
+// screen page the stretch can be read from.
+bool status_text_keep();
+// The stretch kept by status_text_keep put back on the line, when it is
+// still the page and the row it was kept from; false when there was none.
+// Counts as a write of the line. The stretch is forgotten either way.
+bool status_text_restore();
+// The stretch kept is forgotten.
+void status_text_forget();
 // money += d; the amount printed after the label.
 void money_add(int16_t d);
