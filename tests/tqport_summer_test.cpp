@@ -25,24 +25,24 @@
 // drive-in the climb to the king: five more drag races and six road races
 // for $10, and for $50 once the money covers it (the same odds of a "yes"),
 // each against one of the cheap third of the town the built car
-// outruns (one of them taken only at the second asking), up to six drag
-// wins and six road wins in thirteen races for a stake, when the king
-// would race. He is let go by: his Ostrand Ridgeback outruns the Pony V8,
+// outruns, up to six drag wins and six road wins in thirteen races for a
+// stake, when the king would race (he drives in right after the last). He is let go by: his Ostrand Ridgeback outruns the Pony V8,
 // and the Thunder 427 and the Floor Four that would beat him cost $1120
 // against the $400 won. More drag races for $100 against the cheap third
-// (most of them refused, the racers less keen with each race lost): four
-// won, the last on a tyre the climb had worn bald, which blows; the new
+// (most of them refused, the racers less keen with each race lost, and
+// those whose race would blow a tyre too soon let go by): four won, the
+// last on a tyre the climb had worn bald, which blows; the new
 // pair costs $50 and the car is driven home with $750. There the worn Pony
 // V8 comes out bolt by bolt, the dealer buys it and the spare Pony Six, the
 // Thunder 427 is bought from the paper and bolted in with the stock intake
 // and carburettor, the wire on, started and timed; at the drive-in the
 // Thunder, still with the automatic, wins a drag race for $100 from a car
-// of the top third; home, the Floor Four bought, the automatic unbolted
+// of the top third (the second to drive in; the first is let go by); home, the Floor Four bought, the automatic unbolted
 // and the four-speed bolted in on the gearbox screen, the automatic sold;
 // the tank filled; at the drive-in the king drives in: his drag race,
 // without a stake, won; his road race for the cars, won; the king's ending
 // in the garage with his car, the hall of fame, where the entry "ACE" is
-// made "ACE KING" (420 game hours), and Quit in the game-over menu. Each
+// made "ACE KING" (452 game hours), and Quit in the game-over menu. Each
 // step's frame is a golden frame, and the data segments the second and the
 // third run leave (dgroup.bin) are too, byte for byte (256 by 256 grey
 // pictures, so a difference shows where it lies).
@@ -334,25 +334,26 @@ const race_at CLIMB[] = {
     {211.5, false, false, 264},
     {302, false, false, 355},
     {371.5, false, false, 425},
-    // road races: Buck, Hank Oberlin, Jolene, Dusty Malone, Hank, Buck
+    // road races: Buck, Dusty Malone, Jolene, Buck, Skeeter, Dusty
     {433.5, true, false, 590},
-    {614, true, false, 770},
-    {816, true, false, 972},
-    {1036.5, true, false, 1193},
-    {1213.5, true, true, 1374},
-    {1390.5, true, false, 1546},
+    {634.2, true, false, 790.7},
+    {822.4, true, false, 978.9},
+    {987.5, true, false, 1142.9},
+    {1155.3, true, false, 1311.7},
+    {1347.3, true, false, 1503.8},
 };
 // a stop at the drive-in after the last road race, before the king
-constexpr double AT_THE_TOP = 1560;
+constexpr double AT_THE_TOP = 1518;
 
-// After the climb the king is let go by (he drives in at 1565.5 s and
-// again and again): the Thunder 427 and the Floor Four cost $1120, the
+// After the climb the king is let go by (he drives in at 1511.7 s, the
+// first car after the last road race, and again and again): the Thunder 427 and the Floor Four cost $1120, the
 // player has $400. The climb has worn the Pony V8 down to two thirds of
 // its power, which the program works out only as a car leaves the garage,
 // so at the drive-in the car still races as it did when it left. The stake
 // races go on there: drag races for $100 against the cheap third, each
 // racer less keen with each race lost; three of them are won on the bald
-// tyres of the climb, and in the fourth a tyre blows: the race is won, the
+// tyres of the climb, and in the fourth a tyre blows (a racer whose race
+// would blow it earlier, at 1896, 2105 and 2321 s, is let go by): the race is won, the
 // new pair costs $50 and the car is driven home with $750. Each challenge:
 // C, D, $100; a "no" is answered with Enter and $100 once more, a second
 // "no" with Enter.
@@ -362,53 +363,82 @@ struct challenge_at {
     double end;  // the race box comes up
 };
 const challenge_at MORE_RACES[] = {
-    {1554.9, 0, 0},       // Dusty Malone
-    {1569.8, 0, 0},       // Buck Farrow
-    {1584.7, 0, 0},       // Jolene Trask
-    {1615.0, 0, 0},       // Buck
-    {1629.9, 0, 0},       // Hank Oberlin
-    {1652.5, 2, 1708.7},  // Buck, at the second asking: won
-    {1717.6, 0, 0},       // Jolene
-    {1732.5, 0, 0},       // Hank
-    {1747.4, 0, 0},       // Jolene
-    {1770.0, 0, 0},       // Skeeter Voss
-    {1796.4, 0, 0},       // Dusty
-    {1815.1, 1, 1867.8},  // Hank: won
-    {1884.5, 0, 0},       // Hank
-    {1899.4, 2, 1956.7},  // Jolene, at the second asking: won
-    {1991.2, 1, 2047.3},  // Dusty: won, a tyre blown, home
+    {1516.2, 0, 0},         // Jolene Trask
+    {1534.5, 0, 0},         // Buck Farrow
+    {1564.4, 0, 0},         // Skeeter Voss
+    {1578.9, 0, 0},         // Jolene
+    {1616.5, 0, 0},         // Skeeter
+    {1634.8, 0, 0},         // Skeeter
+    {1649.3, 0, 0},         // Dusty Malone
+    {1663.8, 0, 0},         // Hank Oberlin
+    {1688.4, 0, 0},         // Skeeter
+    {1713.0, 0, 0},         // Dusty
+    {1735.2, 0, 0},         // Skeeter
+    {1749.7, 0, 0},         // Dusty
+    {1764.2, 0, 0},         // Hank
+    {1786.4, 2, 1846.8},    // Dusty, at the second asking: won
+    {1859.2, 0, 0},         // Skeeter
+    {1881.4, 0, 0},         // Skeeter
+    {1899.7, 0, 0},         // Dusty
+    {1914.2, 0, 0},         // Skeeter
+    {1928.7, 0, 0},         // Hank
+    {1943.2, 0, 0},         // Buck
+    {1981.7, 0, 0},         // Skeeter
+    {2000.0, 1, 2052.9},    // Buck: won
+    {2069.2, 0, 0},         // Dusty
+    {2127.0, 0, 0},         // Dusty
+    {2145.3, 0, 0},         // Skeeter
+    {2169.9, 0, 0},         // Buck
+    {2188.2, 0, 0},         // Dusty
+    {2210.4, 0, 0},         // Buck
+    {2232.6, 0, 0},         // Skeeter
+    {2247.1, 0, 0},         // Jolene
+    {2261.6, 0, 0},         // Buck
+    {2291.5, 0, 0},         // Skeeter
+    {2306.0, 0, 0},         // Hank
+    {2330.6, 0, 0},         // Hank
+    {2345.1, 0, 0},         // Dusty
+    {2377.4, 0, 0},         // Buck
+    {2399.6, 0, 0},         // Jolene
+    {2421.8, 1, 2474.8},    // Hank: won
+    {2483.3, 0, 0},         // Skeeter
+    {2509.3, 0, 0},         // Jolene
+    {2523.8, 0, 0},         // Dusty
+    {2538.3, 0, 0},         // Skeeter
+    {2568.2, 2, 2626.4},    // Jolene, at the second asking: won
 };
 // At home the worn engine could not beat them any more. The engine bay:
 // the Pony V8 out as in the first run (the carburettor's and the intake's
 // bolts, the wire, the block's bolt); the dealer buys the Pony V8 and the
-// spare Pony Six ($1030); the paper's parts: the Thunder 427 bought ($130
+// spare Pony Six ($1025); the paper's parts: the Thunder 427 bought ($125
 // left); the Thunder in with the stock intake and carburettor, each bolted
 // tight, the wire on, the engine started and the timing retarded to the
 // mark; D to the drive-in.
-constexpr double HOME = 2066, THUNDER_OUT = 2176;
+constexpr double HOME = 2645.1, THUNDER_OUT = 2755.1;
 // With the Thunder (and still the automatic) the pick brings the top third
-// of the town. Flash Ferreira takes a drag race for $100 at once, and the
-// Thunder beats his Dalby Brushfire by far: the gas is held from the green
-// to the finish, as the program's driver lifts in the automatic's top gear
-// long before the car's top speed. $230, and G home.
-constexpr double THUNDER_RACE = 2203.9, THUNDER_END = 2230.8;
-// The paper's next page of parts: the Floor Four bought ($10 left); the
+// of the town. Flash Ferreira drives in first and is let go by; Birdie
+// Sloane takes a drag race for $100 at once, and the Thunder beats her
+// Comet Nightjar by far: the gas is held from the green to the finish, as
+// the program's driver lifts in the automatic's top gear long before the
+// car's top speed. $225, and G home.
+constexpr double THUNDER_RACE = 2776.8, THUNDER_END = 2804.3;
+// The paper's next page of parts: the Floor Four bought ($5 left); the
 // gearbox screen: the automatic out (three turns of each bolt) and the
-// Floor Four in (two turns each); the dealer buys the automatic ($45); G to
+// Floor Four in (two turns each); the dealer buys the automatic ($40); G to
 // the gas station, P fills the tank, Esc home, D to the drive-in.
-constexpr double HOME_AGAIN = 2252;
+constexpr double HOME_AGAIN = 2825.5;
 // The king drives in and is challenged: his drag race, which the
 // program's driver wins with the four-speed; he stays on show and C again
 // gives his road race for the cars. A four-speed held at the limit blows
 // its engine, so the gas is held there and let go for a second every six;
 // no patrol comes out for the king. Enter on the race box; the winner's
 // message goes by itself and the king's ending follows.
-constexpr double KING_DRAG = 2359.9, KING_DRAG_END = 2384.4, KING_ROAD = 2391.4, KING_ROAD_END = 2455.3;
+constexpr double KING_DRAG = 2941.1, KING_DRAG_END = 2965.7, KING_ROAD = 2972.7, KING_ROAD_END = 3037.2;
 // The hall of fame: the entry "ACE" made "ACE KING", Enter three seconds
 // after the last letter (the game-over menu that follows is then a new
 // picture a second after the hall's last one, and is taken); Quit in the
 // game-over menu.
-constexpr double HALL = 2482, HALL_ENTER = 2487.2, GAME_OVER = 2491;
+constexpr double HALL = 3063.85, HALL_ENTER = 3069.05, GAME_OVER = 3072.85;
 
 // C on the car on show, D, $100; Enter and $100 again after a "no", Enter
 // after a second "no".
@@ -547,12 +577,12 @@ const stop SECOND_STOPS[] = {{7, "summer_26_load"},        {9, "summer_27_loaded
                              {101, "summer_30_home_no_car"}};
 
 const stop THIRD_STOPS[] = {
-    {27, "summer_32_gas_filled"},          {1186, "summer_33_sixth_road_win"},  {1482, "summer_35_won_100"},
-    {1512, "summer_36_dealer_pony_v8"},    {1520, "summer_37_thunder_bought"},  {1550, "summer_38_bay_thunder"},
-    {1590, "summer_39_thunder_wins"},      {1606, "summer_40_floor_four_bought"}, {1621, "summer_41_gearbox_four"},
-    {1668, "summer_34_king_races"},        {1689, "summer_42_king_drag_won"},   {1692, "summer_43_king_road_bet"},
-    {1702, "summer_44_king_road"},         {1749, "summer_45_king_road_won"},   {1750, "summer_46_ending_card"},
-    {1754, "summer_47_ending_garage"},     {1763, "summer_48_hall_of_fame"},    {1764, "summer_49_game_over"},
+    {27, "summer_32_gas_filled"},          {1169, "summer_33_sixth_road_win"},  {1694, "summer_35_won_100"},
+    {1725, "summer_36_dealer_pony_v8"},    {1733, "summer_37_thunder_bought"},  {1763, "summer_38_bay_thunder"},
+    {1801, "summer_39_thunder_wins"},      {1817, "summer_40_floor_four_bought"}, {1832, "summer_41_gearbox_four"},
+    {1883, "summer_34_king_races"},        {1904, "summer_42_king_drag_won"},   {1907, "summer_43_king_road_bet"},
+    {1917, "summer_44_king_road"},         {1964, "summer_45_king_road_won"},   {1965, "summer_46_ending_card"},
+    {1969, "summer_47_ending_garage"},     {1978, "summer_48_hall_of_fame"},    {1979, "summer_49_game_over"},
 };
 
 void expect_stops(const test::tqport_run& r, const stop* stops, size_t n) {
@@ -756,7 +786,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     car_setup(car, PLAYER_RACE_CAR);
     EXPECT_LT(racing_factor, dg_rsw(top_gear));
 
-    const test::tqport_run third = play(third_script, 2600, 24, folder, shots::each_second);
+    const test::tqport_run third = play(third_script, 3200, 24, folder, shots::each_second);
     ASSERT_EQ(third.status, 0) << third.err;
     EXPECT_EQ(third.err, "");
     ASSERT_EQ(third.dgroup.size(), 0x10000u);
@@ -766,9 +796,9 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     // out of it
     EXPECT_EQ(word(third.dgroup, GAME_END_FLAGS), 0);
     EXPECT_EQ(third.dgroup[opp_record(OPP_KING) + OPP_STATUS], OPP_OUT);
-    // $400 + four $100 wins - $50 of tyres + $185 and $95 from the dealer
+    // $400 + four $100 wins - $50 of tyres + $180 and $95 from the dealer
     // - $900 + $100 - $220 + $35 for the automatic - $5 of gas
-    EXPECT_EQ(dg_dword(third.dgroup, MONEY), 40);
+    EXPECT_EQ(dg_dword(third.dgroup, MONEY), 35);
     // the books: the four races after the climb, the Thunder's and the
     // king's road race for a stake, all won; the king's drag race for none,
     // which counts among the drag wins; the road race against him, which
@@ -782,10 +812,10 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     load_dgroup(third.dgroup);
     EXPECT_EQ(king_status(), KING_RACES);
     // the racers' books: none lost by the player but Lou's (from the first
-    // run); Flash Ferreira (15) raced the Thunder
+    // run); Birdie Sloane (20) raced the Thunder
     const struct {
         int racer, races, wins;
-    } books[] = {{0, 3, 0}, {1, 1, 1}, {2, 4, 0}, {3, 2, 0}, {4, 3, 0}, {5, 0, 0}, {6, 4, 0}, {15, 1, 0}};
+    } books[] = {{0, 4, 0}, {1, 1, 1}, {2, 4, 0}, {3, 3, 0}, {4, 1, 0}, {5, 0, 0}, {6, 4, 0}, {20, 1, 0}};
     for (const auto& b : books) {
         EXPECT_EQ(third.dgroup[opp_record(b.racer) + OPP_RACES], b.races) << "racer " << b.racer;
         EXPECT_EQ(third.dgroup[opp_record(b.racer) + OPP_WINS], b.wins) << "racer " << b.racer;
@@ -808,10 +838,10 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     EXPECT_TRUE(runnable(third.dgroup, car));
     EXPECT_EQ(word(third.dgroup, SPARE_PARTS), 0);
     // the hall of fame, in the data segment and in its file: the one
-    // entry, the name as edited, the game hours (24 a day and 12: the
-    // seventeenth day had just begun)
+    // entry, the name as edited, the game hours (24 a day for eighteen
+    // days, and 20)
     const int16_t game_hours = int16_t(word(third.dgroup, HALL_SCORE));
-    EXPECT_EQ(game_hours, 24 * 17 + 12);
+    EXPECT_EQ(game_hours, 24 * 18 + 20);
     EXPECT_EQ(word(third.dgroup, HALL_COUNT), 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(&third.dgroup[HALL_ENTRIES]), "ACE KING");
     EXPECT_STREQ(reinterpret_cast<const char*>(&third.dgroup[HALL_ENTRIES + HALL_SCORE_FIELD]),
