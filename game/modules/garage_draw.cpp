@@ -337,6 +337,8 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
                     // an even 4 pixels a frame
                     drive(frames, frames_made, {int16_t(-w), 1, 4, 4, 4, 50, 50}, int16_t(SCREEN_W + w), top, bg,
                           scene);
+                } else if (mode == CAR_PULL_IN) {
+                    drive(frames, frames_made, {int16_t(-w), 1, 8, 4, 2, 20, 50}, int16_t(w + x), top, bg, scene);
                 } else {
                     // modes 4 and 1, and the callers' other types, arrive from the left
                     drive(frames, frames_made, {int16_t(-w), 1, 8, 4, 2, int16_t(garage ? 0 : 25),
