@@ -292,6 +292,25 @@ TEST_F(BobScreens, TheRepairBillIsPaidOrTheWreckSold) {
     }
 }
 
+// The drive-in's cars come in from beyond the left edge and stop at their
+// place: those driving by (pose 1), the car staying on show (4) and the
+// car that comes at a time-out (2, the counted show).
+std::vector<int16_t> car_xs;
+TEST_F(BobScreens, CarsAtTheDriveInArriveFromTheLeft) {
+    opponent_load(3);
+    for (int16_t pose : {POSE_DRIVE_BY, POSE_COUNTED, POSE_STAYS}) {
+        SCOPED_TRACE(pose);
+        car_xs.clear();
+        car_frame_observer = [](int16_t, int16_t x) { car_xs.push_back(x); };
+        bob_ui.car_draw(pose, 0, 0);
+        car_frame_observer = nullptr;
+        ASSERT_GT(car_xs.size(), 10u);
+        EXPECT_LT(car_xs.front(), 0);
+        for (size_t i = 1; i < car_xs.size(); i++) EXPECT_GE(car_xs[i], car_xs[i - 1]);
+        EXPECT_EQ(car_xs.back(), dg_rsw(VIEW_LEFT));  // its place
+    }
+}
+
 TEST_F(BobScreens, EachRacerHasAFaceOfHisOwn) {
     // the faces drawn side by side; and one in his car at the drive-in
     std::vector<int16_t> faces;

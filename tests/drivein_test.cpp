@@ -477,6 +477,27 @@ TEST_F(DriveIn, AfterAStayTheKingStaysOnShowOnlyOnceHeRacesOnTheRoad) {
     EXPECT_EQ(R.hood_model, -1);
 }
 
+// After a race the player stays for, the racer goes; the next time-out may
+// still bring the king (here at his chance of 50 in 100, not met yet).
+TEST_F(DriveIn, AfterARaceTheNextTimeOutMayBringTheKing) {
+    int kings = 0;
+    for (uint16_t k = 1; k <= 12; k++) {
+        R = record{};
+        a_player_the_king_races();
+        uint16_t s = uint16_t(40 * k);
+        for (seed(s, 5, 3); peek_rnd(100) < DANCE_CHANCE;) seed(++s, 5, 3);
+        dg_wb(uint16_t(opp_record(2) + OPP_STATUS), OPP_MET);
+        dg_wb(uint16_t(opp_record(2) + OPP_RACES), 0);
+        R.won = true;
+        R.answers = {DI_MET, DI_CHALLENGE, UI_DEADLINE, DI_LEAVE};
+        bob_drive_in();
+        ASSERT_EQ(std::count(R.events.begin(), R.events.end(), "race"), 1) << k;
+        kings += dg_rsw(OPP_INDEX) == OPP_KING;
+    }
+    EXPECT_GT(kings, 0);
+    EXPECT_LT(kings, 12);
+}
+
 TEST(DriveInBooks, TheKingsCasesAndTheStakes) {
     const struct {
         race_outcome race;

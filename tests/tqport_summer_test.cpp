@@ -25,27 +25,28 @@
 // drive-in the climb to the king: five more drag races and six road races
 // for $10, and for $50 once the money covers it (the same odds of a "yes"),
 // each against one of the cheap third of the town the built car
-// outruns (one of them taken only at the second asking), up to six drag
-// wins and six road wins in thirteen races for a stake, when the king
-// would race. He is let go by: his Ostrand Ridgeback outruns the Pony V8,
-// and the Thunder 427 and the Floor Four that would beat him cost $1120
+// outruns, up to six drag wins and six road wins in thirteen races for a
+// stake, when the king would race (he drives in right after the last).
+// He is let go by: his Ostrand Ridgeback outruns the Pony V8, and the
+// Thunder 427 and the Floor Four that would beat him cost $1120
 // against the $400 won. More drag races for $100 against the cheap third
-// (most of them refused, the racers less keen with each race lost): four
-// won, the last on a tyre the climb had worn bald, which blows; the new
+// (most of them refused, the racers less keen with each race lost, and
+// those whose race would blow a tyre too soon let go by): four won, the
+// last on a tyre the climb had worn bald, which blows; the new
 // pair costs $50 and the car is driven home with $750. There the worn Pony
 // V8 comes out bolt by bolt, the dealer buys it and the spare Pony Six, the
 // Thunder 427 is bought from the paper and bolted in with the stock intake
 // and carburettor, the wire on, started and timed; at the drive-in the
-// Thunder, still with the automatic, wins a drag race for $100 from a car
-// of the top third; home, the Floor Four bought, the automatic unbolted
-// and the four-speed bolted in on the gearbox screen, the automatic sold;
-// the tank filled; at the drive-in the king drives in: his drag race,
-// without a stake, won; his road race for the cars, won; the king's ending
-// in the garage with his car, the hall of fame, where the entry "ACE" is
-// made "ACE KING" (420 game hours), and Quit in the game-over menu. Each
-// step's frame is a golden frame, and the data segments the second and the
-// third run leave (dgroup.bin) are too, byte for byte (256 by 256 grey
-// pictures, so a difference shows where it lies).
+// Thunder, still with the automatic, wins a drag race for $100 from a car of
+// the top third (the second to drive in; the first is let go by); home, the
+// Floor Four bought, the automatic unbolted and the four-speed bolted in on
+// the gearbox screen, the automatic sold; the tank filled; at the drive-in
+// the king drives in: his drag race, without a stake, won; his road race for
+// the cars, won; the king's ending in the garage with his car, the hall of
+// fame, where the entry "ACE" is made "ACE KING" (470 game hours), and Quit
+// in the game-over menu. Each step's frame is a golden frame, and the data
+// segments the second and the third run leave (dgroup.bin) are too, byte for
+// byte (256 by 256 grey pictures, so a difference shows where it lies).
 //
 // Clicks aim at the game's own hotspots, read from the demo image's
 // records (dialog and result code), except the classifieds' ads, whose
@@ -198,12 +199,12 @@ std::vector<step> to_the_garage() {
     s.insert(s.end(), rest.begin(), rest.end());
     return s;
 }
-constexpr double IN_THE_GARAGE = 44, AFTER_THE_WIN = 240;
+constexpr double IN_THE_GARAGE = 44, AFTER_THE_WIN = 245.1;
 // the racers met: Dusty Malone, Lou Barnaby and Skeeter Voss
 constexpr uint16_t DUSTY = OPP_TABLE, LOU = OPP_TABLE + OPP_BYTES, SKEETER = OPP_TABLE + 3 * OPP_BYTES;
 // stops of the first run: in the cell, and the morning after (the hall of
 // fame is up)
-constexpr double IN_JAIL = 590, THE_MORNING = 602;
+constexpr double IN_JAIL = 605.55, THE_MORNING = 617.55;
 
 // The n-th ad (from 0) of a page of parts: the ads are two lines each, 21
 // rows, the first from row 1.
@@ -282,26 +283,27 @@ std::vector<step> first_run(const std::vector<uint8_t>& garage) {
     const std::vector<step> rest = {
         // the fifth car to drive in (Dusty Malone's Pell Prairie) is
         // challenged: a drag race for $10
-        {148.5, KEY_C}, {150.5, KEY_D}, {152.5, KEY_1},
+        {153.6, KEY_C}, {155.6, KEY_D}, {157.6, KEY_1},
         // the race box after the race and the winner's message
-        {236, ENTER}, {239, ENTER},
+        {241.1, ENTER}, {244.1, ENTER},
         // Lou Barnaby's Comet Deluxe, the fastest car in the cheap third
         // of the town: a drag race for $25, "Ask me later." the first
         // time (Enter ends the message), taken the second
-        {282, KEY_C}, {284, KEY_D}, {287, click(STAKE, BET_25)}, {289, ENTER}, {291, click(STAKE, BET_25)},
+        {297.55, KEY_C}, {299.55, KEY_D}, {302.55, click(STAKE, BET_25)}, {304.55, ENTER},
+        {306.55, click(STAKE, BET_25)},
         // the race box and "You lost!"; G drives home
-        {375, ENTER}, {378, ENTER}, {381, KEY_G},
+        {390.55, ENTER}, {393.55, ENTER}, {396.55, KEY_G},
         // the menu, Save: slot 3 under the player's name as the field
         // offers it, Enter saves; D drives to the drive-in again
-        {398, ESC}, {400, KEY_S}, {402, click(SAVE_SCREEN, SLOT_3)}, {408, ENTER}, {414, KEY_D},
+        {413.55, ESC}, {415.55, KEY_S}, {417.55, click(SAVE_SCREEN, SLOT_3)}, {423.55, ENTER}, {429.55, KEY_D},
         // Skeeter Voss's Dalby Tumbleweed, the slowest car in town: a road
         // race for $10, taken at once; half a minute of gas pulls the
         // player well clear of him before the patrol's place, the police
         // car comes out behind and catches the rolling car
-        {428, KEY_C}, {430, KEY_R}, {433, click(STAKE, BET_10)}, {520, GAS_DOWN}, {552, GAS_UP},
+        {443.55, KEY_C}, {445.55, KEY_R}, {448.55, click(STAKE, BET_10)}, {535.55, GAS_DOWN}, {567.55, GAS_UP},
         // a night in the cell; G ends it; the hall of fame, and Quit in
         // the game-over menu
-        {600, KEY_G}, {610, click(DLG_GAME_OVER, GAME_OVER_QUIT)}};
+        {615.55, KEY_G}, {625.55, click(DLG_GAME_OVER, GAME_OVER_QUIT)}};
     s.insert(s.end(), rest.begin(), rest.end());
     return s;
 }
@@ -314,8 +316,8 @@ std::vector<step> second_run() {
     // race for pink slips at once; the race box and "Lost your car!":
     // home without a car; the menu and Quit
     const std::vector<step> rest = {{13, ESC},   {16, click(LOAD_SCREEN, FIRST_SAVE)}, {18, ENTER}, {24, KEY_D},
-                                    {152, KEY_C}, {154, KEY_D}, {157, click(STAKE, PINK_SLIPS)},
-                                    {236, ENTER}, {239, ENTER}, {250, ESC}, {252, KEY_Q}};
+                                    {180.83, KEY_C}, {182.83, KEY_D}, {185.83, click(STAKE, PINK_SLIPS)},
+                                    {264.83, ENTER}, {267.83, ENTER}, {278.83, ESC}, {280.83, KEY_Q}};
     s.insert(s.end(), rest.begin(), rest.end());
     return s;
 }
@@ -331,30 +333,32 @@ struct race_at {
 const race_at CLIMB[] = {
     // drag races: Skeeter Voss twice, Buck Farrow, Jolene Trask twice
     {71.5, false, false, 127},
-    {147.5, false, false, 203},
-    {211.5, false, false, 264},
-    {302, false, false, 355},
-    {371.5, false, false, 425},
-    // road races: Buck, Hank Oberlin, Jolene, Dusty Malone, Hank, Buck
-    {433.5, true, false, 590},
-    {614, true, false, 770},
-    {816, true, false, 972},
-    {1036.5, true, false, 1193},
-    {1213.5, true, true, 1374},
-    {1390.5, true, false, 1546},
+    {151.57, false, false, 207.07},
+    {216.6, false, false, 269.1},
+    {315.26, false, false, 368.26},
+    {387.82, false, false, 441.32},
+    // road races: Buck, Dusty Malone, Jolene, Buck, Skeeter, Dusty
+    {450.86, true, false, 607.36},
+    {660.85, true, false, 817.35},
+    {856.22, true, false, 1012.72},
+    {1022.34, true, false, 1177.74},
+    {1192.22, true, false, 1348.62},
+    {1392.36, true, false, 1548.86},
 };
 // a stop at the drive-in after the last road race, before the king
-constexpr double AT_THE_TOP = 1560;
+constexpr double AT_THE_TOP = 1563;
 
-// After the climb the king is let go by (he drives in at 1565.5 s and
-// again and again): the Thunder 427 and the Floor Four cost $1120, the
+// After the climb the king is let go by (he drives in at 1556.8 s, the
+// first car after the last road race, and again and again): the Thunder 427 and the Floor Four cost $1120, the
 // player has $400. The climb has worn the Pony V8 down to two thirds of
 // its power, which the program works out only as a car leaves the garage,
 // so at the drive-in the car still races as it did when it left. The stake
 // races go on there: drag races for $100 against the cheap third, each
 // racer less keen with each race lost; three of them are won on the bald
-// tyres of the climb, and in the fourth a tyre blows: the race is won, the
-// new pair costs $50 and the car is driven home with $750. Each challenge:
+// tyres of the climb, and in the fourth a tyre blows (a racer whose race
+// would blow it earlier, at 1984, 2210 and 2461 s, is let go by): the race
+// is won, the new pair costs $50 and the car is driven home with $750. Each
+// challenge:
 // C, D, $100; a "no" is answered with Enter and $100 once more, a second
 // "no" with Enter.
 struct challenge_at {
@@ -363,53 +367,82 @@ struct challenge_at {
     double end;  // the race box comes up
 };
 const challenge_at MORE_RACES[] = {
-    {1554.9, 0, 0},       // Dusty Malone
-    {1569.8, 0, 0},       // Buck Farrow
-    {1584.7, 0, 0},       // Jolene Trask
-    {1615.0, 0, 0},       // Buck
-    {1629.9, 0, 0},       // Hank Oberlin
-    {1652.5, 2, 1708.7},  // Buck, at the second asking: won
-    {1717.6, 0, 0},       // Jolene
-    {1732.5, 0, 0},       // Hank
-    {1747.4, 0, 0},       // Jolene
-    {1770.0, 0, 0},       // Skeeter Voss
-    {1796.4, 0, 0},       // Dusty
-    {1815.1, 1, 1867.8},  // Hank: won
-    {1884.5, 0, 0},       // Hank
-    {1899.4, 2, 1956.7},  // Jolene, at the second asking: won
-    {1991.2, 1, 2047.3},  // Dusty: won, a tyre blown, home
+    {1563.43, 0, 0},        // Jolene Trask
+    {1583.88, 0, 0},        // Buck Farrow
+    {1619.11, 0, 0},        // Skeeter Voss
+    {1634.63, 0, 0},        // Jolene
+    {1680.1, 0, 0},         // Skeeter
+    {1700.58, 0, 0},        // Skeeter
+    {1716.1, 0, 0},         // Dusty Malone
+    {1731.63, 0, 0},        // Hank Oberlin
+    {1759.53, 0, 0},        // Skeeter
+    {1787.29, 0, 0},        // Dusty
+    {1812.79, 0, 0},        // Skeeter
+    {1828.32, 0, 0},        // Dusty
+    {1843.85, 0, 0},        // Hank
+    {1869.36, 2, 1929.76},  // Dusty, at the second asking: won
+    {1944.35, 0, 0},        // Skeeter
+    {1969.69, 0, 0},        // Skeeter
+    {1990.08, 0, 0},        // Dusty
+    {2005.6, 0, 0},         // Skeeter
+    {2021.14, 0, 0},        // Hank
+    {2036.68, 0, 0},        // Buck
+    {2081.75, 0, 0},        // Skeeter
+    {2102.09, 1, 2154.99},  // Buck: won
+    {2174.62, 0, 0},        // Dusty
+    {2244.64, 0, 0},        // Dusty
+    {2265.11, 0, 0},        // Skeeter
+    {2293.06, 0, 0},        // Buck
+    {2313.52, 0, 0},        // Dusty
+    {2339.03, 0, 0},        // Buck
+    {2364.55, 0, 0},        // Skeeter
+    {2380.09, 0, 0},        // Jolene
+    {2395.62, 0, 0},        // Buck
+    {2431.11, 0, 0},        // Skeeter
+    {2446.65, 0, 0},        // Hank
+    {2474.48, 0, 0},        // Hank
+    {2490.01, 0, 0},        // Dusty
+    {2527.76, 0, 0},        // Buck
+    {2553.28, 0, 0},        // Jolene
+    {2578.79, 1, 2631.79},  // Hank: won
+    {2641.32, 0, 0},        // Skeeter
+    {2671.62, 0, 0},        // Jolene
+    {2687.14, 0, 0},        // Dusty
+    {2702.67, 0, 0},        // Skeeter
+    {2738.16, 2, 2796.36},  // Jolene, at the second asking: won
 };
 // At home the worn engine could not beat them any more. The engine bay:
 // the Pony V8 out as in the first run (the carburettor's and the intake's
 // bolts, the wire, the block's bolt); the dealer buys the Pony V8 and the
-// spare Pony Six ($1030); the paper's parts: the Thunder 427 bought ($130
+// spare Pony Six ($1025); the paper's parts: the Thunder 427 bought ($125
 // left); the Thunder in with the stock intake and carburettor, each bolted
 // tight, the wire on, the engine started and the timing retarded to the
 // mark; D to the drive-in.
-constexpr double HOME = 2066, THUNDER_OUT = 2176;
+constexpr double HOME = 2815.06, THUNDER_OUT = 2925.06;
 // With the Thunder (and still the automatic) the pick brings the top third
-// of the town. Flash Ferreira takes a drag race for $100 at once, and the
-// Thunder beats his Dalby Brushfire by far: the gas is held from the green
-// to the finish, as the program's driver lifts in the automatic's top gear
-// long before the car's top speed. $230, and G home.
-constexpr double THUNDER_RACE = 2203.9, THUNDER_END = 2230.8;
-// The paper's next page of parts: the Floor Four bought ($10 left); the
+// of the town. Flash Ferreira drives in first and is let go by; Birdie
+// Sloane takes a drag race for $100 at once, and the Thunder beats her
+// Comet Nightjar by far: the gas is held from the green to the finish, as
+// the program's driver lifts in the automatic's top gear long before the
+// car's top speed. $225, and G home.
+constexpr double THUNDER_RACE = 2948.89, THUNDER_END = 2976.39;
+// The paper's next page of parts: the Floor Four bought ($5 left); the
 // gearbox screen: the automatic out (three turns of each bolt) and the
-// Floor Four in (two turns each); the dealer buys the automatic ($45); G to
+// Floor Four in (two turns each); the dealer buys the automatic ($40); G to
 // the gas station, P fills the tank, Esc home, D to the drive-in.
-constexpr double HOME_AGAIN = 2252;
+constexpr double HOME_AGAIN = 2997.59;
 // The king drives in and is challenged: his drag race, which the
 // program's driver wins with the four-speed; he stays on show and C again
 // gives his road race for the cars. A four-speed held at the limit blows
 // its engine, so the gas is held there and let go for a second every six;
 // no patrol comes out for the king. Enter on the race box; the winner's
 // message goes by itself and the king's ending follows.
-constexpr double KING_DRAG = 2359.9, KING_DRAG_END = 2384.4, KING_ROAD = 2391.4, KING_ROAD_END = 2455.3;
+constexpr double KING_DRAG = 3116.36, KING_DRAG_END = 3140.96, KING_ROAD = 3147.96, KING_ROAD_END = 3212.46;
 // The hall of fame: the entry "ACE" made "ACE KING", Enter three seconds
 // after the last letter (the game-over menu that follows is then a new
 // picture a second after the hall's last one, and is taken); Quit in the
 // game-over menu.
-constexpr double HALL = 2482, HALL_ENTER = 2487.2, GAME_OVER = 2491;
+constexpr double HALL = 3239.01, HALL_ENTER = 3244.21, GAME_OVER = 3248.01;
 
 // C on the car on show, D, $100; Enter and $100 again after a "no", Enter
 // after a second "no".
@@ -536,24 +569,28 @@ const stop FIRST_STOPS[] = {
     {8, "summer_01_name"},          {9, "summer_02_newspaper"},     {10, "summer_03_cars_page"},
     {12, "summer_04_car_home"},     {16, "summer_05_parts_page"},   {19, "summer_06_bay_stock"},
     {33, "summer_07_bay_bare"},     {34, "summer_08_bay_engines"},  {56, "summer_09_bay_built"},
-    {59, "summer_10_paint_shop"},   {60, "summer_11_painted"},      {78, "summer_12_drivein_taken"},
-    {80, "summer_13_grid"},         {124, "summer_14_won"},         {142, "summer_15_ask_later"},
-    {144, "summer_16_lets_go"},     {184, "summer_17_lost_25"},     {199, "summer_18_save"},
-    {214, "summer_19_road_race"},   {216, "summer_20_stake_ten"},     {350, "summer_21_police"},
-    {351, "summer_22_jail"},        {353, "summer_23_jail_night"},  {355, "summer_24_hall_of_fame"},
-    {356, "summer_25_game_over"},
+    {59, "summer_10_paint_shop"},   {60, "summer_11_painted"},      {83, "summer_12_drivein_taken"},
+    {85, "summer_13_grid"},         {129, "summer_14_won"},         {157, "summer_15_ask_later"},
+    {159, "summer_16_lets_go"},     {199, "summer_17_lost_25"},     {215, "summer_18_save"},
+    {230, "summer_19_road_race"},   {232, "summer_20_stake_ten"},     {366, "summer_21_police"},
+    {367, "summer_22_jail"},        {369, "summer_23_jail_night"},  {371, "summer_24_hall_of_fame"},
+    {372, "summer_25_game_over"},
 };
 const stop SECOND_STOPS[] = {{7, "summer_26_load"},        {9, "summer_27_loaded"},
-                             {59, "summer_28_pinks_bet"},  {100, "summer_29_car_lost"},
-                             {101, "summer_30_home_no_car"}};
+                             {87, "summer_28_pinks_bet"},  {128, "summer_29_car_lost"},
+                             {129, "summer_30_home_no_car"}};
+
+// how long the third run plays on the virtual clock, its stops and the
+// hand's replay of it alike
+constexpr double THIRD_RUN_SECONDS = 3400;
 
 const stop THIRD_STOPS[] = {
-    {27, "summer_32_gas_filled"},          {1187, "summer_33_sixth_road_win"},  {1483, "summer_35_won_100"},
-    {1513, "summer_36_dealer_pony_v8"},    {1521, "summer_37_thunder_bought"},  {1551, "summer_38_bay_thunder"},
-    {1591, "summer_39_thunder_wins"},      {1607, "summer_40_floor_four_bought"}, {1622, "summer_41_gearbox_four"},
-    {1669, "summer_34_king_races"},        {1690, "summer_42_king_drag_won"},   {1693, "summer_43_king_road_bet"},
-    {1703, "summer_44_king_road"},         {1750, "summer_45_king_road_won"},   {1751, "summer_46_ending_card"},
-    {1755, "summer_47_ending_garage"},     {1763, "summer_48_hall_of_fame"},    {1765, "summer_49_game_over"},
+    {27, "summer_32_gas_filled"},          {1216, "summer_33_sixth_road_win"},  {1856, "summer_35_won_100"},
+    {1887, "summer_36_dealer_pony_v8"},    {1895, "summer_37_thunder_bought"},  {1925, "summer_38_bay_thunder"},
+    {1966, "summer_39_thunder_wins"},      {1982, "summer_40_floor_four_bought"}, {1997, "summer_41_gearbox_four"},
+    {2051, "summer_34_king_races"},        {2072, "summer_42_king_drag_won"},   {2075, "summer_43_king_road_bet"},
+    {2085, "summer_44_king_road"},         {2132, "summer_45_king_road_won"},   {2133, "summer_46_ending_card"},
+    {2137, "summer_47_ending_garage"},     {2145, "summer_48_hall_of_fame"},    {2147, "summer_49_game_over"},
 };
 
 void expect_stops(const test::tqport_run& r, const stop* stops, size_t n) {
@@ -756,7 +793,7 @@ TEST(TqportSummer, AHandOnTheMouseBetweenTheItemsChangesNoFrame) {
     } const runs[] = {
         {first_run(garage.dgroup), 900, 23, FIRST_STOPS, std::size(FIRST_STOPS), "first run"},
         {second_run(), 400, 24, SECOND_STOPS, std::size(SECOND_STOPS), "second run"},
-        {third_run(garage.dgroup), 2600, 24, THIRD_STOPS, std::size(THIRD_STOPS), "third run"},
+        {third_run(garage.dgroup), THIRD_RUN_SECONDS, 24, THIRD_STOPS, std::size(THIRD_STOPS), "third run"},
     };
     unsigned seed = 1989;
     for (const run_of& run : runs) {
@@ -969,7 +1006,7 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     car_setup(car, PLAYER_RACE_CAR);
     EXPECT_LT(racing_factor, dg_rsw(top_gear));
 
-    const test::tqport_run third = play(third_script, 2600, 24, folder, shots::each_second);
+    const test::tqport_run third = play(third_script, THIRD_RUN_SECONDS, 24, folder, shots::each_second);
     ASSERT_EQ(third.status, 0) << third.err;
     EXPECT_EQ(third.err, "");
     ASSERT_EQ(third.dgroup.size(), 0x10000u);
@@ -979,9 +1016,9 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     // out of it
     EXPECT_EQ(word(third.dgroup, GAME_END_FLAGS), 0);
     EXPECT_EQ(third.dgroup[opp_record(OPP_KING) + OPP_STATUS], OPP_OUT);
-    // $400 + four $100 wins - $50 of tyres + $185 and $95 from the dealer
+    // $400 + four $100 wins - $50 of tyres + $180 and $95 from the dealer
     // - $900 + $100 - $220 + $35 for the automatic - $5 of gas
-    EXPECT_EQ(dg_dword(third.dgroup, MONEY), 40);
+    EXPECT_EQ(dg_dword(third.dgroup, MONEY), 35);
     // the books: the four races after the climb, the Thunder's and the
     // king's road race for a stake, all won; the king's drag race for none,
     // which counts among the drag wins; the road race against him, which
@@ -995,10 +1032,10 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     load_dgroup(third.dgroup);
     EXPECT_EQ(king_status(), KING_RACES);
     // the racers' books: none lost by the player but Lou's (from the first
-    // run); Flash Ferreira (15) raced the Thunder
+    // run); Birdie Sloane (20) raced the Thunder
     const struct {
         int racer, races, wins;
-    } books[] = {{0, 3, 0}, {1, 1, 1}, {2, 4, 0}, {3, 2, 0}, {4, 3, 0}, {5, 0, 0}, {6, 4, 0}, {15, 1, 0}};
+    } books[] = {{0, 4, 0}, {1, 1, 1}, {2, 4, 0}, {3, 3, 0}, {4, 1, 0}, {5, 0, 0}, {6, 4, 0}, {20, 1, 0}};
     for (const auto& b : books) {
         EXPECT_EQ(third.dgroup[opp_record(b.racer) + OPP_RACES], b.races) << "racer " << b.racer;
         EXPECT_EQ(third.dgroup[opp_record(b.racer) + OPP_WINS], b.wins) << "racer " << b.racer;
@@ -1021,10 +1058,10 @@ TEST(TqportSummer, ASummerReplayedAndCarriedOverASavedGame) {
     EXPECT_TRUE(runnable(third.dgroup, car));
     EXPECT_EQ(word(third.dgroup, SPARE_PARTS), 0);
     // the hall of fame, in the data segment and in its file: the one
-    // entry, the name as edited, the game hours (24 a day and 12: the
-    // seventeenth day had just begun)
+    // entry, the name as edited, the game hours (24 a day for nineteen
+    // days, and 14)
     const int16_t game_hours = int16_t(word(third.dgroup, HALL_SCORE));
-    EXPECT_EQ(game_hours, 24 * 17 + 12);
+    EXPECT_EQ(game_hours, 24 * 19 + 14);
     EXPECT_EQ(word(third.dgroup, HALL_COUNT), 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(&third.dgroup[HALL_ENTRIES]), "ACE KING");
     EXPECT_STREQ(reinterpret_cast<const char*>(&third.dgroup[HALL_ENTRIES + HALL_SCORE_FIELD]),

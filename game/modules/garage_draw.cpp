@@ -348,6 +348,10 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
             // scene's picture goes to the view page as it is drawn).
             to_view(x, top, int16_t(x + w - 1), int16_t(top + h - 1));
         } else {
+            // DIFFERS: the car of a time-out pulls in where the one before
+            // stood: that one is taken away first, as for a car shown in
+            // place, or the new one drove in over it.
+            if (mode == CAR_PULL_IN) car_place_clear(baseline);
             uint32_t bg = arena_bitmap(SCREEN_W, h, false, ARENA_HIGH);
             if (bg) {
                 moving_background(mode, bg, top);
@@ -365,6 +369,8 @@ void car_draw(int16_t mode, int16_t model, uint8_t looks, int16_t sticker, int16
                     // an even 4 pixels a frame
                     drive(frames, frames_made, {int16_t(-w), 1, 4, 4, 4, 50, 50}, int16_t(SCREEN_W + w), top, bg,
                           scene);
+                } else if (mode == CAR_PULL_IN) {
+                    drive(frames, frames_made, {int16_t(-w), 1, 8, 4, 2, 20, 50}, int16_t(w + x), top, bg, scene);
                 } else {
                     // modes 4 and 1, and the callers' other types, arrive from the left
                     drive(frames, frames_made, {int16_t(-w), 1, 8, 4, 2, int16_t(garage ? 0 : 25),

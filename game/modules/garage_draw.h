@@ -75,12 +75,16 @@ constexpr uint8_t LOOKS_MOD3 = 0x01, LOOKS_MOD2 = 0x02, LOOKS_MOD1 = 0x04, LOOKS
 // car_draw modes
 enum car_mode : int16_t {
     CAR_DRIVE_IN_ALT = 1, CAR_DRIVE_OUT_RIGHT = 2, CAR_IN_PLACE = 3, CAR_DRIVE_IN = 4,
-    CAR_DRIVE_BY = 5, CAR_DRIVE_OUT = 6, CAR_SHOW = 7, CAR_REDRAW = 8
+    CAR_DRIVE_BY = 5, CAR_DRIVE_OUT = 6, CAR_SHOW = 7, CAR_REDRAW = 8,
+    // the drive-in's own type for the car that comes at a time-out: it
+    // rolls in from the left and pulls up at its place, braking longer
+    // than a car arriving elsewhere
+    CAR_PULL_IN = 9
 };
 
-// The drive-in's opponents use modes 4 (arriving at row 163), 6 (leaving
-// by the left) and 5 (passing by: in at the left, out at the right, the
-// jail's street too).
+// The drive-in's opponents use modes 4 (arriving at row 163), 9 (the car
+// of a time-out pulling in), 6 (leaving by the left) and 5 (passing by: in
+// at the left, out at the right, the jail's street too).
 
 // The places' own layers drawn over a car on every frame of its drawing
 // (scene 1: the gas station's pump in front of the car). The gas station

@@ -434,9 +434,11 @@ void bob_drive_in() {
     drivein_car_hotspot(-1);  // no car on show yet
     drivein_ui.push(DIALOG_DRIVEIN);
     for (;;) {
-        // the chance that the king drives in next (king_chance is 0 itself
-        // while the car on show is the model no car drives in as)
-        const int16_t king_percent = s.shown < 0 ? 0 : king_chance();
+        // the chance that the king drives in next: 0 before the first car
+        // of the visit (a car gone after a race leaves it as it was), and
+        // king_chance is 0 itself while the car on show is the model no car
+        // drives in as
+        const int16_t king_percent = s.any ? king_chance() : 0;
         dg_wdw(INPUT_DEADLINE, dg_rdw(TICK_COUNT) + uint32_t(s.any ? WAIT_NEXT_CAR : WAIT_FIRST_CAR));
         const int16_t answer = drivein_ui.wait();
         dg_wdw(INPUT_DEADLINE, 0);

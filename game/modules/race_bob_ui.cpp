@@ -53,9 +53,9 @@ void opponent_car(int16_t pose, uint8_t looks, uint8_t sticker) {
     // the first grade's wheels
     if (grade < 0 || grade >= TYRE_PICTURE_GRADES) grade = 0;
     // Poses 1 and 4 drive in from the left as car_draw's types 1 and 4 do.
-    // The counted show's own motion (type 2 at the drive-in) is not drawn
-    // yet: type 2 is the gas station's drive out, so the car stands still.
-    const int16_t type = pose == POSE_COUNTED ? int16_t(CAR_SHOW) : pose;
+    // The counted show (type 2 at the drive-in) pulls in by the drive-in's
+    // own type: car_draw's type 2 is the gas station's drive out.
+    const int16_t type = pose == POSE_COUNTED ? int16_t(CAR_PULL_IN) : pose;
     car_draw(type, dg_rsw(OPP_CUR_MODEL), looks, sticker, 1, DRIVE_IN_BASELINE, 0,
              uint16_t(TYRE_PICTURES + TYRE_RECORD_BYTES * grade));
 }
