@@ -4,6 +4,7 @@
 // waiting, the input reset's drain. Demo image, virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,63 @@ TEST_F(Input, ScriptMovesThePointerAndClicksAHotspot) {
     EXPECT_EQ(asked.back(), std::make_pair(int16_t(120), int16_t(80)));
     EXPECT_EQ(dg_rb(CLICK_CODE), 1);
     EXPECT_LT(script_time(), 0.5);
+}
+
+// Two hotspots side by side, as a lookup sees them: A is x 40 to 99, B x
+// 100 to 159 (a right edge is outside), both y 20 to 59; the lookup
+// leaves the region it found the pointer in.
+uint16_t two_hotspots(int16_t x, int16_t y) {
+    auto region = [](int16_t xl, int16_t xh, int16_t yl, int16_t yh, uint16_t code) {
+        dg_ww(HOT_REGION, uint16_t(xl));
+        dg_ww(HOT_REGION + 2, uint16_t(xh));
+        dg_ww(HOT_REGION + 4, uint16_t(yl));
+        dg_ww(HOT_REGION + 6, uint16_t(yh));
+        dg_ww(HOT_CODE, code);
+        return code;
+    };
+    if (y < 20) return region(0, 319, 0, 20, 0);
+    if (y >= 60) return region(0, 319, 60, 199, 0);
+    if (x < 40) return region(0, 40, 20, 60, 0);
+    if (x < 100) return region(40, 100, 20, 60, 7);
+    if (x < 160) return region(100, 160, 20, 60, 8);
+    return region(160, 319, 20, 60, 0);
+}
+
+// A click on a hotspot's edge gives what the lookup gives there, whichever
+// way the pointer came: the region remembered from the hotspot before does
+// not reach over its right or bottom edge.
+TEST_F(Input, AClickOnAnEdgeIsTheHotspotThereWhicheverWayThePointerCame) {
+    struct edge_case {
+        const char* came;
+        int16_t from_x, from_y, to_x, to_y;
+        int16_t code;
+    };
+    const edge_case cases[] = {
+        {"from A onto B's left edge", 90, 40, 100, 40, 8},
+        {"from B onto its left edge", 110, 40, 100, 40, 8},
+        {"from B onto the right edge", 150, 40, 160, 40, 0},
+        {"from A onto its bottom edge", 60, 50, 60, 60, 0},
+        {"from above onto A's top row", 60, 10, 60, 20, 7},
+        {"from B onto A's last column", 110, 40, 99, 40, 7},
+    };
+    modules.hotspot_query = two_hotspots;
+    dg_ww(UI_DEPTH, 1);
+    for (const edge_case& c : cases) {
+        host_script_reset();
+        set_cursor(c.from_x, c.from_y);
+        dg_wb(CURSOR_MOVED, 1);
+        ui_wait(2);  // the pointer's help looks it up where it stands
+        char script[64];
+        snprintf(script, sizeof script, "0:m%d.%d,0.3:l", c.to_x, c.to_y);
+        host_set_script(script);
+        const uint32_t start = dg_rdw(TICK_COUNT);
+        int16_t r = ui_wait(100);
+        while (r == 0 && dg_rdw(TICK_COUNT) - start < 200) r = ui_wait(100);
+        EXPECT_EQ(cx(), c.to_x) << c.came;
+        EXPECT_EQ(r, c.code) << c.came << " at " << cx() << "," << cy();
+        ui_wait(30);  // the click's release
+    }
+    host_script_reset();
 }
 
 TEST_F(Input, ThePointerCheckReportsWhereThePointerStayed) {

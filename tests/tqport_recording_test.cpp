@@ -75,6 +75,39 @@ TEST(TqportRecording, ASessionPlayedByHandReplaysWithItsFrames) {
     }
 }
 
+// A second session by hand (tests/recordings/garage_edge_by_hand.keys,
+// seed 7, its frames snapshotted live a second apart): the name typed
+// twice (the title ate the first), the paper and back, then in the empty
+// garage the pointer taken right across the paper a pixel at a time until
+// the help line changed to "Sell spare parts", on the spare parts' left
+// edge, and clicked there, for 0 ms and then for 300 ms: the dealer's "No
+// spare parts to sell."; then Esc, the menu. The replay must show what
+// the live window showed at those seconds, snapshot for snapshot: the
+// click on the edge the help line named, not the paper the pointer came
+// from.
+TEST(TqportRecording, AClickOnAHotspotsEdgeReplaysAsItWasPlayed) {
+    const stop live[] = {
+        {29, "rec_edge_01_help"},     // on the edge: the spare parts' help
+        {30, "rec_edge_02_refusal"},  // the click there: nothing to sell
+        {36, "rec_edge_03_menu"},     // Esc: the menu
+    };
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    const test::tqport_run r = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=90", "TQ_SEED=7", "TQ_SNAPSHOT_MS=1000",
+         std::string("TQ_KEYS=@") + TQ_RECORDINGS_DIR "/garage_edge_by_hand.keys"},
+        {}, folder.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const stop& s : live) {
+        ASSERT_LT(s.snapshot, r.snapshots.size()) << s.golden;
+        int w = 0, h = 0;
+        const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots[s.snapshot], &w, &h);
+        ASSERT_FALSE(frame.empty()) << s.golden;
+        EXPECT_GOLDEN(s.golden, frame.data(), w, h);
+    }
+}
+
 // The replay is the session's: the same recording played twice gives the
 // same frames byte for byte.
 TEST(TqportRecording, TheRecordingReplaysTheSameTwice) {

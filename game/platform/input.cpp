@@ -97,10 +97,17 @@ void colour_cycle() {
     pal_cycle_rotate();
 }
 
+// DIFFERS: the region's high edges are outside it, as they are outside
+// the hotspot the lookup found (a hotspot's right and bottom edges, and
+// the left or top edge of the next one, where a region without a hotspot
+// ends). Taken as inside, a pointer that came onto the edge from one side
+// kept the answer of that side, though the lookup there gives the other:
+// the help line named one thing and a click on the spot did another, as
+// the pointer's way went.
 bool in_hot_region(int16_t x, int16_t y) {
     int16_t xl = dg_rsw(HOT_REGION), xh = dg_rsw(HOT_REGION + 2), yl = dg_rsw(HOT_REGION + 4),
             yh = dg_rsw(HOT_REGION + 6);
-    return x >= xl && x <= xh && y >= yl && y <= yh;
+    return x >= xl && x < xh && y >= yl && y < yh;
 }
 
 int16_t clamp16(int16_t v, int16_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
