@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -375,6 +377,44 @@ TEST_F(Input, AButtonHeldThroughTheResetIsNotANewClick) {
     pump_for(300 * MS);
     mouse_poll();
     EXPECT_EQ(dg_rb(BUTTON1_CODE), 1) << "the next press is a click";
+}
+
+// The click that started the wait is still held when it begins (the
+// calendar's): the wait goes on until the button is let go and pressed
+// again, or the ticks run out.
+TEST_F(Input, AButtonHeldIntoTheClickWaitDoesNotEndIt) {
+    struct item {
+        double at;  // seconds after the press, which is held into the wait at 0.1
+        const char* action;
+    };
+    struct held_case {
+        std::vector<item> script;
+        double ends_at;  // seconds; 0 for the ticks running out
+    };
+    const held_case cases[] = {
+        {{{0, "lp"}, {0.4, "lr"}}, 0},
+        {{{0, "lp"}, {0.4, "lr"}, {0.7, "lp"}, {0.9, "lr"}}, 0.7},
+        {{{0, "lp"}, {0.4, "lr"}, {0.7, "1c"}}, 0.7},  // Enter
+    };
+    for (const held_case& c : cases) {
+        host_script_reset();
+        const double t0 = script_time();
+        std::string script;
+        for (const item& i : c.script)
+            script += (script.empty() ? "" : ",") + std::to_string(t0 + i.at) + ":" + i.action;
+        host_set_script(script.c_str());
+        pump_for(100 * MS);
+        mouse_poll();  // the click, taken by the screen before
+        ASSERT_EQ(dg_rw(MOUSE_LEFT), 1) << script;
+        dg_wb(BUTTON1_CODE, 0);
+        wait_click_or_key(100);  // 1.37 s
+        const double ended = script_time() - t0;
+        if (c.ends_at == 0) EXPECT_GT(ended, 1.4) << script;
+        else EXPECT_NEAR(ended, c.ends_at, 0.05) << script;
+        pump_for(400 * MS);
+        mouse_poll();
+    }
+    host_script_reset();
 }
 
 TEST_F(Input, WaitForAClickOrKey) {

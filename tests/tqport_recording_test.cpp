@@ -108,6 +108,28 @@ TEST(TqportRecording, AClickOnAHotspotsEdgeReplaysAsItWasPlayed) {
     }
 }
 
+// A session by hand (tests/recordings/calendar_click_by_hand.keys, seed 7):
+// the title, keys typed too soon (Esc opened the saved games: none, OK),
+// the name typed and the paper, then in the garage the calendar clicked
+// for 300 ms. The calendar shows for its wait after the click, as after
+// Enter: the wait took the button still down from the click for a click
+// of its own and ended at once, and the calendar never showed.
+TEST(TqportRecording, TheCalendarClickedByHandShows) {
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    const test::tqport_run r = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=52", "TQ_SEED=7", "TQ_SNAPSHOT_AT=51000000000",
+         std::string("TQ_KEYS=@") + TQ_RECORDINGS_DIR "/calendar_click_by_hand.keys"},
+        {}, folder.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_FALSE(r.snapshots.empty());
+    int w = 0, h = 0;
+    const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots.back(), &w, &h);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_GOLDEN("rec_calendar_clicked", frame.data(), w, h);
+}
+
 // The replay is the session's: the same recording played twice gives the
 // same frames byte for byte.
 TEST(TqportRecording, TheRecordingReplaysTheSameTwice) {

@@ -316,6 +316,13 @@ int16_t wait_ticks_or_input(int16_t ticks) {
 
 void wait_click_or_key(int16_t ticks) {
     const uint32_t end = ticks_now() + uint32_t(int32_t(ticks));
+    // DIFFERS: a button still down from the click that led here (the
+    // calendar's, a screen's last) ends the wait only once it has been
+    // let go and pressed again, as a held button is no new click in the
+    // other waits: the wait took the hand still on the button, and the
+    // calendar went before it was ever seen.
+    bool mouse_held = dg_rb(MOUSE_PRESENT) && dg_rw(MOUSE_LEFT) != 0;
+    bool joy_held = dg_rb(JOY_PRESENT) && dg_rb(JOY_BUTTONS) != 0;
     while (!reached(end)) {
         host_pump();
         if (dg_rb(BUTTON1_CODE) != 0) {
@@ -324,11 +331,15 @@ void wait_click_or_key(int16_t ticks) {
         }
         if (dg_rb(MOUSE_PRESENT)) {
             mouse_buttons();
-            if (dg_rw(MOUSE_LEFT) != 0) return;
+            const bool down = dg_rw(MOUSE_LEFT) != 0;
+            if (down && !mouse_held) return;
+            mouse_held = mouse_held && down;
         }
         if (dg_rb(JOY_PRESENT)) {
             joy_read();
-            if (dg_rb(JOY_BUTTONS) != 0) return;
+            const bool down = dg_rb(JOY_BUTTONS) != 0;
+            if (down && !joy_held) return;
+            joy_held = joy_held && down;
         }
         uint8_t key = key_read();
         if (key == KEY_ENTER || key == KEY_ESC) return;
