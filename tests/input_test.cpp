@@ -417,6 +417,28 @@ TEST_F(Input, AButtonHeldIntoTheClickWaitDoesNotEndIt) {
     host_script_reset();
 }
 
+// A click whose release and the next press both fall between two polls
+// (the game drawing, a bolt falling) is a click of its own: the button is
+// down at both polls, but pressed anew.
+TEST_F(Input, APressAgainBetweenTwoPollsIsANewClick) {
+    set_cursor(40, 30);
+    host_set_script("0:lp,0.1:lr,0.2:lp,0.3:lr");
+    pump_for(50 * MS);
+    mouse_poll();
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 1);
+    dg_wb(BUTTON1_CODE, 0);  // taken
+    pump_for(200 * MS);      // let go and pressed again, no poll between
+    mouse_poll();
+    EXPECT_EQ(dg_rw(MOUSE_LEFT), 1);
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 1) << "the second click was taken for the first one held";
+    dg_wb(BUTTON1_CODE, 0);
+    mouse_poll();  // still held: no click
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 0);
+    pump_for(200 * MS);
+    mouse_poll();
+    EXPECT_EQ(dg_rw(MOUSE_LEFT), 0);
+}
+
 TEST_F(Input, WaitForAClickOrKey) {
     struct wcase {
         const char* script;

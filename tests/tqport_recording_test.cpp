@@ -21,6 +21,7 @@
 
 #include "golden.h"
 #include "modules/flow_main.h"
+#include "modules/garage_data.h"
 #include "modules/garage_main.h"
 #include "modules/ui_menu.h"
 #include "platform/screen.h"
@@ -128,6 +129,35 @@ TEST(TqportRecording, TheCalendarClickedByHandShows) {
     const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots.back(), &w, &h);
     ASSERT_FALSE(frame.empty());
     EXPECT_GOLDEN("rec_calendar_clicked", frame.data(), w, h);
+}
+
+// A session by hand (tests/recordings/bolt_clicks_by_hand.keys, seed 7):
+// the first car bought, the engine bay opened from the car's engine, and
+// the carburettor's second bolt clicked four times a second apart, for
+// 0 ms each: out in three turns, and the fourth click, while the bolt
+// that came out was still falling, drives it in again. The falling bolt
+// let go of the button and pressed it again between two looks at it, and
+// the fourth click was taken for the third one still held and lost.
+TEST(TqportRecording, AClickWhileTheBoltFallsIsTaken) {
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    const test::tqport_run r = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=79", "TQ_SEED=7", "TQ_SNAPSHOT_MS=1000000",
+         std::string("TQ_KEYS=@") + TQ_RECORDINGS_DIR "/bolt_clicks_by_hand.keys"},
+        {}, folder.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(r.dgroup.size(), 0x10000u);
+    const uint16_t car = test::dg_word(r.dgroup, GARAGE_CAR);
+    ASSERT_NE(car, 0);
+    const uint8_t* fasten = r.dgroup.data() + uint16_t(car + CAR_FASTEN_ENGINE);
+    EXPECT_EQ(fasten[3], 3) << "the first carburettor bolt is untouched";
+    EXPECT_EQ(fasten[4], 1) << "the fourth click did not drive the bolt in again";
+    ASSERT_FALSE(r.snapshots.empty());
+    int w = 0, h = 0;
+    const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots.back(), &w, &h);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_GOLDEN("rec_bolt_driven_in_again", frame.data(), w, h);
 }
 
 // The replay is the session's: the same recording played twice gives the

@@ -146,8 +146,15 @@ void mouse_poll() {
     mouse_motion(&dx, &dy);
     dg_ww(MOUSE_DX, uint16_t(scale_axis(MOUSE_SCALE, MOUSE_SCALE + 4, dx)));
     dg_ww(MOUSE_DY, uint16_t(scale_axis(MOUSE_SCALE + 2, MOUSE_SCALE + 6, dy)));
+    const bool pressed_anew = (host_mouse_presses() & 1) != 0;
     mouse_buttons();
     bool left = dg_rw(MOUSE_LEFT) != 0;
+    // DIFFERS: a press since the last poll is a new click even when no poll
+    // saw the button let go after the click before: both fell while the
+    // game drew (a bolt falling in the engine bay), and the second click,
+    // the button down again at the next poll, was taken for the first one
+    // still held and lost.
+    if (left && pressed_anew) set_button_bit(BUTTON_MOUSE, false);
     if (left) record_click(MOUSE_CLICK_CODE);
     set_button_bit(BUTTON_MOUSE, left);
 }
