@@ -152,6 +152,36 @@ TEST_F(Bay, SequencesAgainstWhatComesOffAndWhetherItRuns) {
     }
 }
 
+// The last bolt out of a carburettor's pair: what the click reports. One
+// that is not the carburettor fitted last stays on, and the click says so
+// (the bay's screen tells the player why); the last one comes off.
+TEST_F(Bay, ACarburettorThatStaysSaysSo) {
+    struct pair_case {
+        const char* name;
+        int16_t model;
+        std::vector<int> first_out;  // bolts taken out before, three turns each
+        int a, b;                    // the pair, b's third turn the click looked at
+        bay_event last;
+        int16_t stage;
+    };
+    const pair_case cases[] = {
+        {"first of three", 2, {}, 4, 5, bay_event::held_on, 5},
+        {"second of three", 2, {}, 6, 7, bay_event::held_on, 5},
+        {"third of three", 2, {}, 8, 9, bay_event::parts_off, 4},
+        {"second, once the third is off", 2, {8, 9}, 6, 7, bay_event::parts_off, 3},
+        {"first, the second still on", 2, {8, 9}, 4, 5, bay_event::held_on, 4},
+    };
+    for (const pair_case& c : cases) {
+        SetUp();
+        bay_begin(garage_car(c.model));
+        for (int b : c.first_out) click(b, 3);
+        click(c.a, 3);
+        click(c.b, 2);
+        EXPECT_EQ(bay_bolt_click(c.b), c.last) << c.name;
+        EXPECT_EQ(bay.stage, c.stage) << c.name;
+    }
+}
+
 // A bolt's clicks: driven in, tightened turn by turn, then loosened.
 TEST_F(Bay, BoltTurns) {
     const uint16_t car = garage_car(2);

@@ -409,3 +409,45 @@ TEST_F(Jobs, TheGarageSetsThePaintInThePaletteModesAndModeOne) {
         EXPECT_EQ(ega_get_palette_reg(7), c.written ? (r7 < 8 ? r7 : r7 | 0x10) : 0x2A) << "mode " << c.mode;
     }
 }
+
+// The hotspots laid over a car overlap the garage's own and each other
+// (the paint's over the engine's on some cars). Wherever the pointer
+// stands, the region the lookup leaves gives the same answer at every
+// point of it: a pointer moved inside it keeps the hotspot that a lookup
+// there would find, so the help line, a click and a replay of the same
+// hand agree.
+TEST_F(Jobs, TheHotspotRegionAroundTheCarGivesOneAnswerThroughout) {
+    const garage_ui_calls answers_here = garage_ui;
+    garage_ui_defaults();
+    const auto toolkit_sort = garage_ui.sort_records;
+    garage_ui = answers_here;
+    garage_ui.sort_records = toolkit_sort;
+    ui_push(10);
+    int overlapping_models = 0;
+    for (int16_t model = 0; model <= MODEL_COUNT; model++) {  // the king's too
+        garage_hotspots_car(model, 100, 90);
+        bool overlap = false;
+        for (int16_t y = 0; y < 200; y += 2)
+            for (int16_t x = 0; x < 320; x += 2) {
+                const uint16_t code = hotspot_at(x, y);
+                const int16_t xl = dg_rsw(HOT_REGION), xh = dg_rsw(HOT_REGION + 2), yl = dg_rsw(HOT_REGION + 4),
+                              yh = dg_rsw(HOT_REGION + 6);
+                ASSERT_TRUE(x >= xl && x < xh && y >= yl && y < yh) << "model " << model << " at " << x << "," << y;
+                for (int16_t py = yl; py < yh && py < 200; py += 3)
+                    for (int16_t px = xl < 0 ? 0 : xl; px < xh && px < 320; px += 3) {
+                        const uint16_t there = hotspot_at(px, py);
+                        if (there != code) {
+                            overlap = true;
+                            ADD_FAILURE() << "model " << model << ": the region from " << x << "," << y << " (code "
+                                          << code << ") holds " << px << "," << py << " (code " << there << ")";
+                            goto next_model;
+                        }
+                    }
+                hotspot_at(x, y);
+            }
+    next_model:
+        overlapping_models += overlap;
+    }
+    EXPECT_EQ(overlapping_models, 0);
+    ui_pop(0);
+}

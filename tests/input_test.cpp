@@ -4,6 +4,9 @@
 // waiting, the input reset's drain. Demo image, virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,63 @@ TEST_F(Input, ScriptMovesThePointerAndClicksAHotspot) {
     EXPECT_EQ(asked.back(), std::make_pair(int16_t(120), int16_t(80)));
     EXPECT_EQ(dg_rb(CLICK_CODE), 1);
     EXPECT_LT(script_time(), 0.5);
+}
+
+// Two hotspots side by side, as a lookup sees them: A is x 40 to 99, B x
+// 100 to 159 (a right edge is outside), both y 20 to 59; the lookup
+// leaves the region it found the pointer in.
+uint16_t two_hotspots(int16_t x, int16_t y) {
+    auto region = [](int16_t xl, int16_t xh, int16_t yl, int16_t yh, uint16_t code) {
+        dg_ww(HOT_REGION, uint16_t(xl));
+        dg_ww(HOT_REGION + 2, uint16_t(xh));
+        dg_ww(HOT_REGION + 4, uint16_t(yl));
+        dg_ww(HOT_REGION + 6, uint16_t(yh));
+        dg_ww(HOT_CODE, code);
+        return code;
+    };
+    if (y < 20) return region(0, 319, 0, 20, 0);
+    if (y >= 60) return region(0, 319, 60, 199, 0);
+    if (x < 40) return region(0, 40, 20, 60, 0);
+    if (x < 100) return region(40, 100, 20, 60, 7);
+    if (x < 160) return region(100, 160, 20, 60, 8);
+    return region(160, 319, 20, 60, 0);
+}
+
+// A click on a hotspot's edge gives what the lookup gives there, whichever
+// way the pointer came: the region remembered from the hotspot before does
+// not reach over its right or bottom edge.
+TEST_F(Input, AClickOnAnEdgeIsTheHotspotThereWhicheverWayThePointerCame) {
+    struct edge_case {
+        const char* came;
+        int16_t from_x, from_y, to_x, to_y;
+        int16_t code;
+    };
+    const edge_case cases[] = {
+        {"from A onto B's left edge", 90, 40, 100, 40, 8},
+        {"from B onto its left edge", 110, 40, 100, 40, 8},
+        {"from B onto the right edge", 150, 40, 160, 40, 0},
+        {"from A onto its bottom edge", 60, 50, 60, 60, 0},
+        {"from above onto A's top row", 60, 10, 60, 20, 7},
+        {"from B onto A's last column", 110, 40, 99, 40, 7},
+    };
+    modules.hotspot_query = two_hotspots;
+    dg_ww(UI_DEPTH, 1);
+    for (const edge_case& c : cases) {
+        host_script_reset();
+        set_cursor(c.from_x, c.from_y);
+        dg_wb(CURSOR_MOVED, 1);
+        ui_wait(2);  // the pointer's help looks it up where it stands
+        char script[64];
+        snprintf(script, sizeof script, "0:m%d.%d,0.3:l", c.to_x, c.to_y);
+        host_set_script(script);
+        const uint32_t start = dg_rdw(TICK_COUNT);
+        int16_t r = ui_wait(100);
+        while (r == 0 && dg_rdw(TICK_COUNT) - start < 200) r = ui_wait(100);
+        EXPECT_EQ(cx(), c.to_x) << c.came;
+        EXPECT_EQ(r, c.code) << c.came << " at " << cx() << "," << cy();
+        ui_wait(30);  // the click's release
+    }
+    host_script_reset();
 }
 
 TEST_F(Input, ThePointerCheckReportsWhereThePointerStayed) {
@@ -317,6 +377,66 @@ TEST_F(Input, AButtonHeldThroughTheResetIsNotANewClick) {
     pump_for(300 * MS);
     mouse_poll();
     EXPECT_EQ(dg_rb(BUTTON1_CODE), 1) << "the next press is a click";
+}
+
+// The click that started the wait is still held when it begins (the
+// calendar's): the wait goes on until the button is let go and pressed
+// again, or the ticks run out.
+TEST_F(Input, AButtonHeldIntoTheClickWaitDoesNotEndIt) {
+    struct item {
+        double at;  // seconds after the press, which is held into the wait at 0.1
+        const char* action;
+    };
+    struct held_case {
+        std::vector<item> script;
+        double ends_at;  // seconds; 0 for the ticks running out
+    };
+    const held_case cases[] = {
+        {{{0, "lp"}, {0.4, "lr"}}, 0},
+        {{{0, "lp"}, {0.4, "lr"}, {0.7, "lp"}, {0.9, "lr"}}, 0.7},
+        {{{0, "lp"}, {0.4, "lr"}, {0.7, "1c"}}, 0.7},  // Enter
+    };
+    for (const held_case& c : cases) {
+        host_script_reset();
+        const double t0 = script_time();
+        std::string script;
+        for (const item& i : c.script)
+            script += (script.empty() ? "" : ",") + std::to_string(t0 + i.at) + ":" + i.action;
+        host_set_script(script.c_str());
+        pump_for(100 * MS);
+        mouse_poll();  // the click, taken by the screen before
+        ASSERT_EQ(dg_rw(MOUSE_LEFT), 1) << script;
+        dg_wb(BUTTON1_CODE, 0);
+        wait_click_or_key(100);  // 1.37 s
+        const double ended = script_time() - t0;
+        if (c.ends_at == 0) EXPECT_GT(ended, 1.4) << script;
+        else EXPECT_NEAR(ended, c.ends_at, 0.05) << script;
+        pump_for(400 * MS);
+        mouse_poll();
+    }
+    host_script_reset();
+}
+
+// A click whose release and the next press both fall between two polls
+// (the game drawing, a bolt falling) is a click of its own: the button is
+// down at both polls, but pressed anew.
+TEST_F(Input, APressAgainBetweenTwoPollsIsANewClick) {
+    set_cursor(40, 30);
+    host_set_script("0:lp,0.1:lr,0.2:lp,0.3:lr");
+    pump_for(50 * MS);
+    mouse_poll();
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 1);
+    dg_wb(BUTTON1_CODE, 0);  // taken
+    pump_for(200 * MS);      // let go and pressed again, no poll between
+    mouse_poll();
+    EXPECT_EQ(dg_rw(MOUSE_LEFT), 1);
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 1) << "the second click was taken for the first one held";
+    dg_wb(BUTTON1_CODE, 0);
+    mouse_poll();  // still held: no click
+    EXPECT_EQ(dg_rb(BUTTON1_CODE), 0);
+    pump_for(200 * MS);
+    mouse_poll();
+    EXPECT_EQ(dg_rw(MOUSE_LEFT), 0);
 }
 
 TEST_F(Input, WaitForAClickOrKey) {

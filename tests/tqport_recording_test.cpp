@@ -21,6 +21,7 @@
 
 #include "golden.h"
 #include "modules/flow_main.h"
+#include "modules/garage_data.h"
 #include "modules/garage_main.h"
 #include "modules/ui_menu.h"
 #include "platform/screen.h"
@@ -73,6 +74,90 @@ TEST(TqportRecording, ASessionPlayedByHandReplaysWithItsFrames) {
         ASSERT_FALSE(frame.empty()) << s.golden;
         EXPECT_GOLDEN(s.golden, frame.data(), w, h);
     }
+}
+
+// A second session by hand (tests/recordings/garage_edge_by_hand.keys,
+// seed 7, its frames snapshotted live a second apart): the name typed
+// twice (the title ate the first), the paper and back, then in the empty
+// garage the pointer taken right across the paper a pixel at a time until
+// the help line changed to "Sell spare parts", on the spare parts' left
+// edge, and clicked there, for 0 ms and then for 300 ms: the dealer's "No
+// spare parts to sell."; then Esc, the menu. The replay must show what
+// the live window showed at those seconds, snapshot for snapshot: the
+// click on the edge the help line named, not the paper the pointer came
+// from.
+TEST(TqportRecording, AClickOnAHotspotsEdgeReplaysAsItWasPlayed) {
+    const stop live[] = {
+        {29, "rec_edge_01_help"},     // on the edge: the spare parts' help
+        {30, "rec_edge_02_refusal"},  // the click there: nothing to sell
+        {36, "rec_edge_03_menu"},     // Esc: the menu
+    };
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    const test::tqport_run r = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=90", "TQ_SEED=7", "TQ_SNAPSHOT_MS=1000",
+         std::string("TQ_KEYS=@") + TQ_RECORDINGS_DIR "/garage_edge_by_hand.keys"},
+        {}, folder.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const stop& s : live) {
+        ASSERT_LT(s.snapshot, r.snapshots.size()) << s.golden;
+        int w = 0, h = 0;
+        const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots[s.snapshot], &w, &h);
+        ASSERT_FALSE(frame.empty()) << s.golden;
+        EXPECT_GOLDEN(s.golden, frame.data(), w, h);
+    }
+}
+
+// A session by hand (tests/recordings/calendar_click_by_hand.keys, seed 7):
+// the title, keys typed too soon (Esc opened the saved games: none, OK),
+// the name typed and the paper, then in the garage the calendar clicked
+// for 300 ms. The calendar shows for its wait after the click, as after
+// Enter: the wait took the button still down from the click for a click
+// of its own and ended at once, and the calendar never showed.
+TEST(TqportRecording, TheCalendarClickedByHandShows) {
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    const test::tqport_run r = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=52", "TQ_SEED=7", "TQ_SNAPSHOT_AT=51000000000",
+         std::string("TQ_KEYS=@") + TQ_RECORDINGS_DIR "/calendar_click_by_hand.keys"},
+        {}, folder.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_FALSE(r.snapshots.empty());
+    int w = 0, h = 0;
+    const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots.back(), &w, &h);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_GOLDEN("rec_calendar_clicked", frame.data(), w, h);
+}
+
+// A session by hand (tests/recordings/bolt_clicks_by_hand.keys, seed 7):
+// the first car bought, the engine bay opened from the car's engine, and
+// the carburettor's second bolt clicked four times a second apart, for
+// 0 ms each: out in three turns, and the fourth click, while the bolt
+// that came out was still falling, drives it in again. The falling bolt
+// let go of the button and pressed it again between two looks at it, and
+// the fourth click was taken for the third one still held and lost.
+TEST(TqportRecording, AClickWhileTheBoltFallsIsTaken) {
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    const test::tqport_run r = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=79", "TQ_SEED=7", "TQ_SNAPSHOT_MS=1000000",
+         std::string("TQ_KEYS=@") + TQ_RECORDINGS_DIR "/bolt_clicks_by_hand.keys"},
+        {}, folder.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(r.dgroup.size(), 0x10000u);
+    const uint16_t car = test::dg_word(r.dgroup, GARAGE_CAR);
+    ASSERT_NE(car, 0);
+    const uint8_t* fasten = r.dgroup.data() + uint16_t(car + CAR_FASTEN_ENGINE);
+    EXPECT_EQ(fasten[3], 3) << "the first carburettor bolt is untouched";
+    EXPECT_EQ(fasten[4], 1) << "the fourth click did not drive the bolt in again";
+    ASSERT_FALSE(r.snapshots.empty());
+    int w = 0, h = 0;
+    const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots.back(), &w, &h);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_GOLDEN("rec_bolt_driven_in_again", frame.data(), w, h);
 }
 
 // The replay is the session's: the same recording played twice gives the

@@ -463,3 +463,35 @@ TEST(TqportShop, ABoltThatComesOutLeavesThePartsUnderItWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The only car sold out of the garage (seed 7, the first ad's Dalby for
+// $350, offered for $300 from the player's cars, the buyer's $230 taken):
+// the car drives out once the sale's dialog has gone, not over it. It
+// drove out through the dialog and took pieces of it along, left standing
+// on the garage; half-way out here, then further.
+TEST(TqportShop, TheCarSoldDrivesOutAfterTheSalesDialog) {
+    const std::string keys =
+        "TQ_KEYS=3:1c,6:1c,9:1c,13:1e,13.5:2e,14:12,16:1c,20:c178.147,24:c160.18,27:1c,34:c20.165,36:c275.71,"
+        "39:04,39.5:0b,40:0b,41:1c,45:1c,49:1c,53:1c";
+    const struct {
+        const char* at;
+        const char* golden;
+    } stops[] = {{"47100000000", "shop_sold_car_driving_out"}, {"48100000000", "shop_sold_car_further_out"}};
+    for (const auto& s : stops) {
+        test::temp_dir folder;
+        test::copy_demo_folder(folder);
+        const test::tqport_run r = test::run_tqport(
+            {"TQ_VIRTUAL_CLOCK=49", "TQ_SEED=7", std::string("TQ_SNAPSHOT_AT=") + s.at, keys}, {}, folder.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        ASSERT_FALSE(r.snapshots.empty());
+        int w = 0, h = 0;
+        const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots.front(), &w, &h);
+        ASSERT_FALSE(frame.empty());
+        EXPECT_GOLDEN(s.golden, frame.data(), w, h);
+    }
+}
+
+}  // namespace

@@ -34,6 +34,10 @@ void host_set_focus_lost_handler(host_void_handler fn);
 void host_mouse_mickeys(int16_t* x, int16_t* y);
 // The buttons: bit 0 left, bit 1 right (with those the script holds).
 void host_mouse_read(uint8_t* buttons);
+// The buttons pressed since the last host_mouse_read (bit 0 left, bit 1
+// right): a press of a button that reads down now may be a new one though
+// no read saw it let go (a click while the game drew).
+uint8_t host_mouse_presses();
 // Relative mouse mode on the window (pointer hidden and confined).
 void host_mouse_set_relative(bool on);
 // The game's own idea of the pointer position, for the script's checks.

@@ -99,6 +99,11 @@ void host_mouse_read(uint8_t* buttons) {
     presses = 0;
 }
 
+uint8_t host_mouse_presses() {
+    process_events();
+    return presses;
+}
+
 void host_mouse_set_relative(bool on) {
     if (SDL_Window* w = host_sdl_window()) SDL_SetWindowRelativeMouseMode(w, on);
 }

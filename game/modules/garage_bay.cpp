@@ -158,6 +158,10 @@ bool intake_off() {
     return true;
 }
 
+// The last bolt click took out both bolts of a carburettor that is not
+// the one fitted last.
+bool carb_held_on;
+
 bool carb_off(int b) {
     const uint16_t car = bay.car;
     const int first = dg_rsw(uint16_t(BOLT_IN_PART + 2 * b)) == 1 ? b - 1 : b;
@@ -166,8 +170,13 @@ bool carb_off(int b) {
     const int v = (first - 4) / 2;
     // DIFFERS: only the carburettor fitted last comes off, as every other
     // part does. The DOS program took out the first of two or three and
-    // left a gap that no later fitting could fill.
-    if (v != bay.stage - 3 || slot_part(car, uint16_t(CAR_CARB1 + 2 * v)) == 0) return false;
+    // left a gap that no later fitting could fill. One that stays says why
+    // (the bolt's click reports it, the bay's screen says it).
+    if (slot_part(car, uint16_t(CAR_CARB1 + 2 * v)) == 0) return false;
+    if (v != bay.stage - 3) {
+        carb_held_on = true;
+        return false;
+    }
     const int16_t stage_was = bay.stage;
     time_add(TICKS_CARB);
     stage_off(2 + v);
@@ -232,7 +241,9 @@ bay_event bay_bolt_click(int b) {
     const uint16_t byte = bolt_byte(bay.car, b);
     bay_event ev = bolt_turn(byte, &bay.mode[b]);
     set_bolt_pic(b, bolt_state(byte));
+    carb_held_on = false;
     if (ev == bay_event::out && removal_check(b)) ev = bay_event::parts_off;
+    else if (ev == bay_event::out && carb_held_on) ev = bay_event::held_on;
     return ev;
 }
 
@@ -365,6 +376,23 @@ int32_t ignition_cost(int32_t ticks) {
 
 namespace {
 
+// The bay's own word on the status line, for a refusal the game's texts
+// have none for: copied where the status line can print it from.
+const char* const CARB_HELD_ON_TEXT = "The carburettor fitted last comes off first";
+constexpr uint16_t SAY_BYTES = 64;
+constexpr int16_t SAY_ARENA = 2;  // the arena's high stack
+
+void status_say(const char* text) {
+    const uint32_t buf = arena_alloc(SAY_BYTES, SAY_ARENA);
+    if (!buf) return;
+    uint16_t n = 0;
+    for (; text[n] && n < SAY_BYTES - 1; n++) far_wb(far_add(buf, n), uint8_t(text[n]));
+    far_wb(far_add(buf, n), 0);
+    dg_ww(STATUS_CLEAR, 1);
+    status_print(-1, buf, 0);
+    arena_pop(1);
+}
+
 constexpr uint16_t UI_RECORDS = 0x09F4, UI_RECORD_BYTES = 18, UI_ROOTS = 0x2BAD;
 constexpr uint16_t UI_KIND = 0, UI_CODE = 6, UI_X0 = 8, UI_Y0 = 10;
 constexpr int HOTSPOTS_MAX = 64;
@@ -400,7 +428,7 @@ void to_view() {
 
 void bolt_sound(bay_event ev) {
     if (ev == bay_event::driven_in) fx_chirp_hi();
-    if (ev == bay_event::turned || ev == bay_event::out) fx_thud();
+    if (ev == bay_event::turned || ev == bay_event::out || ev == bay_event::held_on) fx_thud();
 }
 
 // The list of spare parts of a category; the chosen part, or 0.
@@ -562,12 +590,13 @@ void engine_bay(uint16_t car) {
             // check: only the click's result tells that it came out. The
             // player sees the same order, as the screen keeps the part until
             // the bay is drawn again below, after the fall.
-            if (ev == bay_event::out || ev == bay_event::parts_off) bolt_drop(code);
+            if (ev == bay_event::out || ev == bay_event::parts_off || ev == bay_event::held_on) bolt_drop(code);
             // the whole bay again: a bolt that came out leaves no picture
             if (ev != bay_event::nothing) {
                 bay_draw(car);
                 bay_draw_bolts();
             }
+            if (ev == bay_event::held_on) status_say(CARB_HELD_ON_TEXT);
         } else if (code == BAY_CODE_WIRE) {
             if (bay_wire_click() != bay_event::nothing) {
                 bay_draw(car);

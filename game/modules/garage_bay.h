@@ -81,6 +81,7 @@ enum class bay_event : int8_t {
     now_tight,
     out,           // the bolt dropped out
     parts_off,     // and one or more parts came off
+    held_on,       // and its carburettor stays: it is not the one fitted last
     wire_on,
     wire_off,
 };

@@ -370,7 +370,6 @@ int32_t sale(uint16_t car, uint32_t a, uint32_t o, uint32_t v) {
     shop_ui_calls.msg_box(2 * a < v ? MSG_SOLD_CHEAP : MSG_SOLD);
     shop_time_add(TICKS_SELL_CAR);
     money_change(int32_t(a));
-    car_hand_over(car);
     return int32_t(a);
 }
 
@@ -418,6 +417,10 @@ int32_t car_haggle(uint16_t car) {
     shop_ui_calls.push_saved(12);
     int32_t price = haggle(car, name);
     shop_ui_calls.pop_saved();
+    // DIFFERS: the car sold is handed over once the sale's dialog has gone:
+    // a car sold out of the garage drove out over the dialog, and its way
+    // out took pieces of the dialog along and left them on the garage.
+    if (price >= 0) car_hand_over(car);
     return price;
 }
 

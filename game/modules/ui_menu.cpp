@@ -361,7 +361,14 @@ uint16_t hotspot_at(int16_t x, int16_t y) {
             outside = false;
         }
         if (!outside && kind != UK_GROUP) {
-            set_region(x0, x1, y0, y1);
+            // DIFFERS: the region is the hotspot's box (its top reaching as
+            // high as the hit does) within the bounds the records before it
+            // left: where a hotspot before it overlaps the box (the car's
+            // hotspots over each other and over the garage's), a lookup
+            // finds that one, and the whole box remembered kept this one
+            // for a pointer moved there, as the pointer's way went.
+            const int16_t top = int16_t(y0 - UI_MARGIN);
+            set_region(x0 > xl ? x0 : xl, x1 < xh ? x1 : xh, top > yl ? top : yl, y1 < yh ? y1 : yh);
             dg_ww(HOT_RECORD, rec);
             dg_ww(HOT_CODE, uint16_t(ui_field(rec, R_CODE)));
             return uint16_t(ui_field(rec, R_CODE));

@@ -97,10 +97,17 @@ void colour_cycle() {
     pal_cycle_rotate();
 }
 
+// DIFFERS: the region's high edges are outside it, as they are outside
+// the hotspot the lookup found (a hotspot's right and bottom edges, and
+// the left or top edge of the next one, where a region without a hotspot
+// ends). Taken as inside, a pointer that came onto the edge from one side
+// kept the answer of that side, though the lookup there gives the other:
+// the help line named one thing and a click on the spot did another, as
+// the pointer's way went.
 bool in_hot_region(int16_t x, int16_t y) {
     int16_t xl = dg_rsw(HOT_REGION), xh = dg_rsw(HOT_REGION + 2), yl = dg_rsw(HOT_REGION + 4),
             yh = dg_rsw(HOT_REGION + 6);
-    return x >= xl && x <= xh && y >= yl && y <= yh;
+    return x >= xl && x < xh && y >= yl && y < yh;
 }
 
 int16_t clamp16(int16_t v, int16_t hi) { return v < 0 ? 0 : v > hi ? hi : v; }
@@ -139,8 +146,15 @@ void mouse_poll() {
     mouse_motion(&dx, &dy);
     dg_ww(MOUSE_DX, uint16_t(scale_axis(MOUSE_SCALE, MOUSE_SCALE + 4, dx)));
     dg_ww(MOUSE_DY, uint16_t(scale_axis(MOUSE_SCALE + 2, MOUSE_SCALE + 6, dy)));
+    const bool pressed_anew = (host_mouse_presses() & 1) != 0;
     mouse_buttons();
     bool left = dg_rw(MOUSE_LEFT) != 0;
+    // DIFFERS: a press since the last poll is a new click even when no poll
+    // saw the button let go after the click before: both fell while the
+    // game drew (a bolt falling in the engine bay), and the second click,
+    // the button down again at the next poll, was taken for the first one
+    // still held and lost.
+    if (left && pressed_anew) set_button_bit(BUTTON_MOUSE, false);
     if (left) record_click(MOUSE_CLICK_CODE);
     set_button_bit(BUTTON_MOUSE, left);
 }
@@ -309,6 +323,13 @@ int16_t wait_ticks_or_input(int16_t ticks) {
 
 void wait_click_or_key(int16_t ticks) {
     const uint32_t end = ticks_now() + uint32_t(int32_t(ticks));
+    // DIFFERS: a button still down from the click that led here (the
+    // calendar's, a screen's last) ends the wait only once it has been
+    // let go and pressed again, as a held button is no new click in the
+    // other waits: the wait took the hand still on the button, and the
+    // calendar went before it was ever seen.
+    bool mouse_held = dg_rb(MOUSE_PRESENT) && dg_rw(MOUSE_LEFT) != 0;
+    bool joy_held = dg_rb(JOY_PRESENT) && dg_rb(JOY_BUTTONS) != 0;
     while (!reached(end)) {
         host_pump();
         if (dg_rb(BUTTON1_CODE) != 0) {
@@ -317,11 +338,15 @@ void wait_click_or_key(int16_t ticks) {
         }
         if (dg_rb(MOUSE_PRESENT)) {
             mouse_buttons();
-            if (dg_rw(MOUSE_LEFT) != 0) return;
+            const bool down = dg_rw(MOUSE_LEFT) != 0;
+            if (down && !mouse_held) return;
+            mouse_held = mouse_held && down;
         }
         if (dg_rb(JOY_PRESENT)) {
             joy_read();
-            if (dg_rb(JOY_BUTTONS) != 0) return;
+            const bool down = dg_rb(JOY_BUTTONS) != 0;
+            if (down && !joy_held) return;
+            joy_held = joy_held && down;
         }
         uint8_t key = key_read();
         if (key == KEY_ENTER || key == KEY_ESC) return;
