@@ -9,6 +9,7 @@
 #include "host/mem.h"
 #include "modules/garage_data.h"
 #include "modules/garage_shop.h"
+#include "modules/ui_menu.h"
 #include "platform/lib.h"
 #include "platform/gfx.h"
 #include "platform/memory.h"
@@ -393,8 +394,8 @@ void status_say(const char* text) {
     arena_pop(1);
 }
 
-constexpr uint16_t UI_RECORDS = 0x09F4, UI_RECORD_BYTES = 18, UI_ROOTS = 0x2BAD;
-constexpr uint16_t UI_KIND = 0, UI_CODE = 6, UI_X0 = 8, UI_Y0 = 10;
+// the dialog records, as the toolkit lays them out
+constexpr uint16_t UI_KIND = R_KIND, UI_CODE = R_CODE, UI_X0 = R_X0, UI_Y0 = R_Y0;
 constexpr int HOTSPOTS_MAX = 64;
 constexpr int16_t BAY_X = 96, BAY_Y = 9;
 constexpr int16_t DIALOG_BAY = 21, DIALOG_TRANS = 20, DIALOG_TIMING = 28, DIALOG_PICK = 4;

@@ -4,6 +4,7 @@
 #include "host/mem.h"
 #include "modules/garage_data.h"
 #include "modules/garage_shop.h"
+#include "modules/ui_menu.h"
 #include "platform/blit.h"
 #include "platform/input.h"
 #include "platform/drv_ega.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr uint16_t UI_RECORDS = 0x09F4, UI_RECORD_BYTES = 18;
-constexpr uint16_t UI_KIND = 0, UI_CODE = 6, UI_Y0 = 10, UI_Y1 = 14;
+// the dialog records, as the toolkit lays them out
+constexpr uint16_t UI_KIND = R_KIND, UI_CODE = R_CODE, UI_Y0 = R_Y0, UI_Y1 = R_Y1;
 constexpr int16_t KIND_INVISIBLE_HOT = 11, KIND_DISABLED = 14, KIND_BUTTON = 10;
 // dialog 8's ad hotspots: from record 80 up to the first with a negative
 // code (the page's buttons), at most to record 109
