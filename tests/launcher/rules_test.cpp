@@ -8,15 +8,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "demo_folder.h"
 #include "folder.h"
@@ -541,6 +546,88 @@ TEST_F(TempDir, GameDirectoryChoice) {
               (fs::current_path() / "games" / "tq").string());
 }
 
+// The arguments the launcher passes on Windows, with the folders that the
+// naive joining of words gets wrong: spaces, a trailing backslash (which
+// would escape the closing quote), quotes, and backslashes before a quote.
+const std::vector<std::string> kAwkwardArguments = {
+    "C:\\Program Files\\Tarmaq\\tqport.exe",
+    "--game-dir", "D:\\My Games\\Tarmaq\\",
+    "--game-dir", "D:\\Games\\",
+    "--game-dir", "E:\\say \"hi\"\\Game",
+    "--game-dir", "back\\\\\"slash",
+    "--keys", "",
+    "--scale", "3",
+    "tab\there", "trail\\\\"};
+
+TEST(WindowsCommandLine, QuotesByTheRunTimesRules) {
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"C:\\T\\tqport.exe", "--game-dir", "C:\\T\\Game", "--scale", "3"},
+         "\"C:\\T\\tqport.exe\" --game-dir C:\\T\\Game --scale 3"},
+        {{"C:\\My Games\\tqport.exe", "--game-dir", "C:\\My Games\\Game\\"},
+         "\"C:\\My Games\\tqport.exe\" --game-dir \"C:\\My Games\\Game\\\\\""},
+        // Backslashes not before a quote stay single, even inside quotes.
+        {{"p", "a b\\c", "D:\\"}, "\"p\" \"a b\\c\" D:\\"},
+        {{"p", "say \"hi\""}, "\"p\" \"say \\\"hi\\\"\""},
+        {{"p", "x\\\"y"}, "\"p\" \"x\\\\\\\"y\""},
+        {{"p", ""}, "\"p\" \"\""},
+        {{"p", "tab\there"}, "\"p\" \"tab\there\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(launch::WindowsCommandLine(c.args), c.line);
+}
+
+#ifdef _WIN32
+namespace {
+
+std::wstring Wide(const std::string& s) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+    std::wstring w(size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
+    return w;
+}
+
+// Starts the echo program with the command line made of `args` (its own
+// path first) and returns what it reports.
+std::string Echo(const std::vector<std::string>& args) {
+    const std::wstring out = Wide((fs::temp_directory_path() / "tarmaq-echo.txt").string());
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE file = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = si.hStdError = file;
+    PROCESS_INFORMATION pi{};
+    // As the launcher's start does: no program name, the whole line.
+    std::wstring line = Wide(launch::WindowsCommandLine(args));
+    const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   nullptr, &si, &pi);
+    CloseHandle(file);
+    EXPECT_TRUE(ok) << GetLastError();
+    if (!ok) return {};
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    std::ifstream f(fs::path(out), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+}  // namespace
+
+TEST(WindowsCommandLine, ArrivesWholeInTheStartedProgram) {
+    std::vector<std::string> args = kAwkwardArguments;
+    args[0] = fs::absolute(TQ_ECHO_ARGS_PATH).make_preferred().string();
+    const std::string line = launch::WindowsCommandLine(args);
+    std::string want = line + "\n";
+    for (const char* parser : {"W ", "C "})
+        for (const std::string& a : args) want += parser + a + "\n";
+    EXPECT_EQ(Echo(args), want);
+}
+#endif
+
 TEST(LaunchTexts, Messages) {
     EXPECT_EQ(launch::NotThereMessage("/p/tqport"), "The game's program isn't there:\n\n/p/tqport");
     EXPECT_EQ(launch::CouldntStartMessage("tqport", "Permission denied"),
@@ -561,6 +648,7 @@ TEST(Paths, ShownName) {
     EXPECT_EQ(folder::ShownName("/"), "/");
 }
 
+#ifndef _WIN32  // the start by fork and exec
 namespace {
 
 // What the player sees for a folder and a program field: the status line,
@@ -662,6 +750,8 @@ TEST_F(FieldsAndPlay, PathsAgainstTheirMessages) {
 }
 
 // ------------------------------------------------------- paths
+
+#endif
 
 TEST(Paths, StripTrailingSeparators) {
     const std::pair<std::string, std::string> cases[] = {
