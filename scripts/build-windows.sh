@@ -145,6 +145,8 @@ name=Tarmaq-$version-windows-x64
 stage=$work/$name
 mkdir -p "$stage" dist
 cp "$build/Tarmaq.exe" "$build/tqport.exe" "$prefix/bin/SDL3.dll" "$stage/"
+# The players' copies without the debugging information (the build's keep it).
+$host-strip "$stage/Tarmaq.exe" "$stage/tqport.exe"
 source scripts/wine-env.sh
 tq_wine_boot
 wine "$build/tools/tq-make-demo.exe" "$(winepath -w "$stage/Game")" >/dev/null

@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 
@@ -27,6 +30,7 @@ void Line(const std::string& prefix, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);  // "\n", not "\r\n"
     const wchar_t* line = GetCommandLineW();
     Line("", Utf8(line));
     int count = 0;

@@ -325,6 +325,14 @@ using FolderCheck = TempDir;
 
 const std::vector<std::string> kStandard = {"TQ.EXE", "LIB1", "LIB2", "HOT_DATA"};
 
+// Windows' file systems find a name whatever its case: there a file in
+// mixed case counts too.
+#ifdef _WIN32
+constexpr bool kCaseBlind = true;
+#else
+constexpr bool kCaseBlind = false;
+#endif
+
 }  // namespace
 
 TEST_F(FolderCheck, RequiredFilesTable) {
@@ -344,7 +352,8 @@ TEST_F(FolderCheck, RequiredFilesTable) {
         {{"TQ.EXE", "LIB2", "HOT_DATA"}, "LIB1", false},
         {{"TQ.EXE", "LIB1", "HOT_DATA"}, "LIB2", false},
         {{"TQ.EXE", "LIB1", "LIB2"}, "HOT_DATA", false},
-        {{"TQ.EXE", "Lib1", "LIB2", "HOT_DATA"}, "LIB1", false},  // neither written, upper nor lower
+        // neither written, upper nor lower
+        {{"TQ.EXE", "Lib1", "LIB2", "HOT_DATA"}, kCaseBlind ? "" : "LIB1", false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -373,7 +382,7 @@ TEST_F(FolderCheck, CountsSavedGamesOneToFifteen) {
     for (const char* n : {"DURIRO1.SAV", "duriro2.sav", "DURIRO15.SAV", "DURIRO0.SAV",
                           "DURIRO16.SAV", "DURIRO01.SAV", "Duriro3.sav"})
         Make(fs::path("g") / n);
-    EXPECT_EQ(folder::Inspect(dir).saved_games, 3);
+    EXPECT_EQ(folder::Inspect(dir).saved_games, kCaseBlind ? 4 : 3);  // Duriro3.sav
     // Saved games count even where the game files are not complete.
     const fs::path partial = Game("p", {"DURIRO4.SAV"});
     EXPECT_EQ(folder::Inspect(partial).saved_games, 1);
@@ -540,7 +549,11 @@ TEST_F(TempDir, GameDirectoryChoice) {
     EXPECT_EQ(launch::GameDirectory(field, with_disk, true), (root / "g" / "datadisk").string());
     EXPECT_EQ(launch::GameDirectory(field, with_disk, false), (root / "g").string());
     EXPECT_EQ(launch::GameDirectory(field, none, true), (root / "g").string());
+#ifdef _WIN32
+    EXPECT_EQ(launch::GameDirectory("C:\\", none, false), "C:\\");
+#else
     EXPECT_EQ(launch::GameDirectory("/", none, false), "/");
+#endif
     // A relative folder is made absolute: the game runs in its own folder.
     EXPECT_EQ(launch::GameDirectory("games/tq/", none, false),
               (fs::current_path() / "games" / "tq").string());
