@@ -11,6 +11,7 @@
 #include <process.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 inline int setenv(const char* name, const char* value, int overwrite) {
     if (!overwrite && getenv(name)) return 0;
@@ -36,7 +37,10 @@ inline char* mkdtemp(char* tmpl) {
     if (n < 6 || strcmp(tmpl + n - 6, "XXXXXX") != 0) return nullptr;
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        unsigned v = unsigned(_getpid()) * 7919u + counter++ * 104729u + unsigned(attempt);
+        // Wine hands out the same few process ids again and again: the
+        // time and the tick count make the names differ between runs.
+        unsigned v = unsigned(_getpid()) * 7919u + counter++ * 104729u + unsigned(attempt) +
+                     unsigned(time(nullptr)) * 2654435761u + unsigned(clock()) * 40503u;
         for (size_t i = n - 6; i < n; ++i) {
             tmpl[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[v % 36];
             v = v / 36 + 0x9E3779B9u * unsigned(i);

@@ -233,14 +233,26 @@ std::string slurp(const std::string& path) {
 }
 }  // namespace
 
+std::string text_of(std::string output) {
+#ifdef _WIN32
+    // The C run time's text streams end lines with "\r\n".
+    size_t to = 0;
+    for (size_t i = 0; i < output.size(); ++i)
+        if (!(output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n'))
+            output[to++] = output[i];
+    output.resize(to);
+#endif
+    return output;
+}
+
 run_result run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     temp_dir tmp;
     std::string out_path = tmp.file("out"), err_path = tmp.file("err");
     const int pid = spawn_program(argv, env, out_path, err_path);
     run_result r;
     r.status = wait_program(pid, 24 * 3600 * 1000);
-    r.out = slurp(out_path);
-    r.err = slurp(err_path);
+    r.out = text_of(slurp(out_path));
+    r.err = text_of(slurp(err_path));
     return r;
 }
 
@@ -274,7 +286,7 @@ tqport_run run_tqport(const std::vector<std::string>& env, const std::vector<std
     tqport_run r;
     r.status = wait_program(pid, timeout_ms);
     std::ifstream err(logs.file("err"), std::ios::binary);
-    r.err.assign(std::istreambuf_iterator<char>(err), {});
+    r.err = text_of(std::string(std::istreambuf_iterator<char>(err), {}));
     for (int i = 0;; i++) {
         char name[32];
         snprintf(name, sizeof name, "snap%04d.bmp", i);
