@@ -566,7 +566,10 @@ void LauncherFrame::Play() {
     long pid = 0;
     {
         wxLogNull quiet;  // only the launcher reports a failure
-        pid = wxExecute(W(launch::WindowsCommandLine(args)), wxEXEC_ASYNC, nullptr, &env);
+        // tqport is a console program (its --check and messages answer in
+        // a command prompt); started from here it gets no console window.
+        pid = wxExecute(W(launch::WindowsCommandLine(args)), wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE,
+                        nullptr, &env);
     }
     if (pid == 0)
         Fail(W(launch::CouldntStartMessage(U(name), U(wxSysErrorMsgStr(wxSysErrorCode())))));
