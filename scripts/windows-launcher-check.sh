@@ -14,6 +14,12 @@
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 ZIP [SHOTS_DIR]" >&2; exit 2; }
 zip=$(realpath "$1")
+# A Wine folder of its own, fresh: Wine's desktop process belongs to the
+# first program of a folder's session, and one started by the headless
+# tests has no display.
+here=$(cd "$(dirname "$0")/.." && pwd)
+export TQ_WINEPREFIX=${TQ_WINEPREFIX:-$here/build-win/wine}-window
+rm -rf "$TQ_WINEPREFIX"
 source "$(dirname "$0")/wine-env.sh"
 shots=${2:-$tq_root/build-win/launcher-shots}
 mkdir -p "$shots"
