@@ -23,6 +23,7 @@
 #include <unistd.h>
 #endif
 
+#include "about.h"
 #include "demo_folder.h"
 #include "folder.h"
 #include "keys.h"
@@ -870,4 +871,26 @@ TEST(Placement, RestoreOnlyOnAnAttachedDisplay) {
         EXPECT_EQ(placement::Restorable(c.p, w, two), c.on_two) << c.p.x << "," << c.p.y;
     }
     EXPECT_FALSE(placement::Restorable({0, 0}, w, {}));
+}
+
+// ---------------------------------------------------------------- About
+
+TEST(About, HeadingAndTaskDialogText) {
+    EXPECT_EQ(about::Heading(), "Tarmaq 0.2.0");
+    // An empty first line, then each contact line with its link as markup.
+    EXPECT_EQ(about::TaskDialogContent(),
+              "\nTarmaq runs the 1989 game with your own copy of its files."
+              "\nNews and downloads: <a href=\"https://tarmaq.example.org/\">tarmaq.example.org</a>"
+              "\nQuestions and bug reports: <a href=\"https://tarmaq.example.org/issues\">"
+              "tarmaq.example.org/issues</a>");
+}
+
+// The shell opens whatever a link names: only the box's own are opened.
+TEST(About, OnlyItsOwnLinksOpen) {
+    for (const about::ContactLine& line : about::Contact())
+        if (line.url) EXPECT_TRUE(about::IsOwnLink(line.url)) << line.url;
+    for (const char* other : {"", "https://tarmaq.example.org", "https://tarmaq.example.org/x",
+                              "HTTPS://TARMAQ.EXAMPLE.ORG/", "file:///C:/Windows/System32/cmd.exe",
+                              "cmd.exe", "https://tarmaq.example.org/ "})
+        EXPECT_FALSE(about::IsOwnLink(other)) << other;
 }
