@@ -566,8 +566,9 @@ void LauncherFrame::Play() {
     long pid = 0;
     {
         wxLogNull quiet;  // only the launcher reports a failure
-        // tqport is a console program (its --check and messages answer in
-        // a command prompt); started from here it gets no console window.
+        // DIFFERS: started without a console window. tqport is a console
+        // program (its --check and messages answer in a command prompt), and
+        // Windows would open an empty console window behind the game.
         pid = wxExecute(W(launch::WindowsCommandLine(args)), wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE,
                         nullptr, &env);
     }
