@@ -91,6 +91,7 @@ if [ ! -f "$prefix/lib/libSDL3.dll.a" ]; then
     -DSDL_RENDER_D3D=OFF -DSDL_RENDER_D3D11=OFF -DSDL_RENDER_D3D12=OFF -DSDL_GPU=OFF >/dev/null
   cmake --build "$work/sdl3-build" -j "$jobs" >/dev/null
   cmake --install "$work/sdl3-build" >/dev/null
+  echo "build-windows: SDL3 done at ${SECONDS}s"
 fi
 
 # ------------------------------------------------------------- wxWidgets
@@ -117,6 +118,7 @@ if [ ! -x "$wx_config" ]; then
     mkdir -p "$prefix/include/wx-3.2" "$prefix/lib/wx/include" &&
     cp -r "$work/wx/include/wx" "$prefix/include/wx-3.2/" &&
     cp -r lib/wx/include/* "$prefix/lib/wx/include/" )
+  echo "build-windows: wxWidgets done at ${SECONDS}s"
 fi
 
 # ------------------------------------------------------------ GoogleTest
@@ -127,6 +129,7 @@ if [ ! -f "$prefix/lib/libgtest.a" ]; then
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
   cmake --build "$work/gtest-build" -j "$jobs" >/dev/null
   cmake --install "$work/gtest-build" >/dev/null
+  echo "build-windows: GoogleTest done at ${SECONDS}s"
 fi
 
 # ------------------------------------------------------- the two programs
@@ -138,6 +141,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$tq_root/scripts/wine-run.sh" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 cmake --build "$build" -j "$jobs"
+echo "build-windows: programs and tests done at ${SECONDS}s"
 
 # ---------------------------------------------------------------- the zip
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
