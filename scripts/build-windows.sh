@@ -97,7 +97,8 @@ fi
 # ------------------------------------------------------------- wxWidgets
 # Static, the base and core libraries only (all the launcher uses). The
 # repacked source lacks the image libraries, expat, zlib and the regex
-# library, so they and the libraries that need them are off.
+# library, so they and the libraries that need them are off. -O1: the
+# launcher's few windows need no more, and it builds a sixth faster.
 wx_config=$prefix/bin/wx-config
 if [ ! -x "$wx_config" ]; then
   echo "build-windows: cross-building wxWidgets (base and core)"
@@ -105,7 +106,7 @@ if [ ! -x "$wx_config" ]; then
   mkdir -p "$work/wx-build"
   ( cd "$work/wx-build" &&
     "$work/wx/configure" --host=$host --with-msw --disable-shared --prefix="$prefix" \
-      CC=$host-gcc-posix CXX=$host-g++-posix \
+      CC=$host-gcc-posix CXX=$host-g++-posix CFLAGS=-O1 CXXFLAGS=-O1 \
       --without-libpng --without-libjpeg --without-libtiff --without-expat --without-zlib \
       --without-regex --without-liblzma --without-opengl --without-nanosvg \
       --disable-xrc --disable-html --disable-htmlhelp --disable-aui --disable-stc \

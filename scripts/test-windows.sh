@@ -33,4 +33,14 @@ rm -rf "$TQ_WINEPREFIX"
 source scripts/wine-env.sh
 tq_wine_boot
 
+# One Wine server for the whole run: one that ends between two tests (it
+# stays three seconds after its last program) can refuse the next test's
+# program while it goes ("cannot connect to it").
+# Wine's own background programs (services, devices, plug and play) start
+# with the first program of the session and keep the output it was given:
+# started here, on /dev/null, so that no test's output stays open after
+# the test (ctest would wait for it until the time-out).
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine "$build/tests/tq_tests.exe" --gtest_filter='HostWindow.*' </dev/null >/dev/null 2>&1 || true
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
