@@ -36,11 +36,12 @@ tq_wine_boot
 # One Wine server for the whole run: one that ends between two tests (it
 # stays three seconds after its last program) can refuse the next test's
 # program while it goes ("cannot connect to it").
-# Wine's own background programs (services, devices, plug and play) start
+# Wine's own background programs (services, devices, the desktop) start
 # with the first program of the session and keep the output it was given:
 # started here, on /dev/null, so that no test's output stays open after
 # the test (ctest would wait for it until the time-out).
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
-wine "$build/tests/tq_tests.exe" --gtest_filter='HostWindow.*' </dev/null >/dev/null 2>&1 || true
+SDL_VIDEO_DRIVER=dummy SDL_AUDIO_DRIVER=dummy wine "$build/tests/tq_tests.exe" \
+  --gtest_filter='Window.PresentationIsFourByThree' </dev/null >/dev/null 2>&1 || true
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
