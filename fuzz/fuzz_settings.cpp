@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <wx/debug.h>
@@ -37,7 +38,12 @@ void start() {
     // the toolkit checks some garbled files with debug assertions: they are
     // expected, and quiet here
     wxSetAssertHandler(nullptr);
+#ifdef _WIN32
+    // A full path with its drive, as the launcher's own settings file has.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tqfuzz-ini-XXXXXX").string();
+#else
     std::string tmpl = access("/dev/shm", W_OK) == 0 ? "/dev/shm/tqfuzz-ini-XXXXXX" : "/tmp/tqfuzz-ini-XXXXXX";
+#endif
     if (!mkdtemp(tmpl.data())) abort();
     folder = tmpl;
     file = folder + "/settings.ini";

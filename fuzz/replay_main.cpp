@@ -19,11 +19,11 @@ namespace {
 int replay(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) {
-        fprintf(stderr, "cannot read %s\n", p.c_str());
+        fprintf(stderr, "cannot read %s\n", p.string().c_str());
         return 1;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fprintf(stderr, "replaying %s (%zu bytes)\n", p.c_str(), bytes.size());
+    fprintf(stderr, "replaying %s (%zu bytes)\n", p.string().c_str(), bytes.size());
     // a pointer past no valid byte for the empty input, as libFuzzer gives
     static const uint8_t none = 0;
     LLVMFuzzerTestOneInput(bytes.empty() ? &none : bytes.data(), bytes.size());

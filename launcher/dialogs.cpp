@@ -9,30 +9,13 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "about.h"
 #include "art.h"
 
-const char kLauncherVersion[] = "0.2.0";
-
-namespace {
-
-// The maker's contact lines: a text and, where there is one, a link.
-struct ContactLine {
-    const char* text;
-    const char* link_label;
-    const char* url;
-};
-const ContactLine kContact[] = {
-    {"Tarmaq runs the 1989 game with your own copy of its files.", nullptr, nullptr},
-    {"News and downloads:", "tarmaq.example.org", "https://tarmaq.example.org/"},
-    {"Questions and bug reports:", "tarmaq.example.org/issues",
-     "https://tarmaq.example.org/issues"},
-};
-
-}  // namespace
-
-// The system's task dialog with hyperlinks exists on Windows only; this
-// dialog shows the same heading, texts and links everywhere, and the link
-// control opens its address with the desktop's browser.
+// The system's task dialog with hyperlinks exists on Windows only (see
+// msw.cpp); this dialog shows the same heading, texts and links on the
+// other systems, and the link control opens its address with the
+// desktop's browser.
 void ShowAbout(wxWindow* parent) {
     wxDialog dlg(parent, wxID_ANY, "About");
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -41,10 +24,10 @@ void ShowAbout(wxWindow* parent) {
     auto* text = new wxBoxSizer(wxVERTICAL);
     // Markup rather than a font: it is measured before the dialog is shown.
     auto* heading = new wxStaticText(&dlg, wxID_ANY, wxString());
-    heading->SetLabelMarkup(wxString("<big><b>Tarmaq ") + kLauncherVersion + "</b></big>");
+    heading->SetLabelMarkup("<big><b>" + wxString::FromUTF8(about::Heading()) + "</b></big>");
     text->Add(heading, 0, wxBOTTOM, 4);
     text->Add(new wxStaticText(&dlg, wxID_ANY, ""), 0);  // the content's opening empty line
-    for (const ContactLine& line : kContact) {
+    for (const about::ContactLine& line : about::Contact()) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(new wxStaticText(&dlg, wxID_ANY, line.text), 0, wxALIGN_CENTER_VERTICAL);
         if (line.url)

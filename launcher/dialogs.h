@@ -6,9 +6,6 @@
 
 class wxWindow;
 
-// The version the About box shows.
-extern const char kLauncherVersion[];
-
 void ShowAbout(wxWindow* parent);
 
 // `changed` is called at once on every toggle of the check box.

@@ -26,11 +26,15 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>
+#endif
 
 #include "art.h"
 #include "askkey.h"
 #include "dialogs.h"
 #include "launch.h"
+#include "msw.h"
 #include "paths.h"
 #include "placement.h"
 #include "settings.h"
@@ -341,16 +345,21 @@ void LauncherFrame::CreateMenus() {
     game->Append(kIdGraphicsPage, wxString::FromUTF8("&Graphics\xE2\x80\xA6"));
     game->Append(kIdKeysPage, wxString::FromUTF8("&Key bindings\xE2\x80\xA6"));
 
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(game, "&Game settings");
+#ifndef __WXMSW__
     // DIFFERS: a command placed on the menu bar itself is a Windows menu
     // feature; here the bar's "About" entry is a menu with one command.
     auto* about = new wxMenu;
     about->Append(kIdAbout, wxString::FromUTF8("&About Tarmaq\xE2\x80\xA6"));
-
-    auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
-    bar->Append(game, "&Game settings");
     bar->Append(about, "A&bout");
+#endif
     SetMenuBar(bar);
+#ifdef __WXMSW__
+    static_assert(kIdAbout == kMswAboutCommand);
+    MswAppendAboutCommand(this);
+#endif
 
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         ShowPreferences(this, HasFlag(wxSTAY_ON_TOP), [this](bool on) { SetAlwaysOnTop(on); });
@@ -359,10 +368,31 @@ void LauncherFrame::CreateMenus() {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPage(kStartPage); }, kIdStartPage);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPage(kGraphicsPage); }, kIdGraphicsPage);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowPage(kKeysPage); }, kIdKeysPage);
-    // After the menu has closed, as the bar command's message did.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallAfter([this] { ShowAbout(this); }); },
+#ifndef __WXMSW__
+    // After the menu has closed, as the bar command's message does.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CallAfter([this] { ShowAboutBox(); }); },
          kIdAbout);
+#endif
 }
+
+void LauncherFrame::ShowAboutBox() {
+#ifdef __WXMSW__
+    if (MswShowAboutTaskDialog(this)) return;
+#endif
+    ShowAbout(this);
+}
+
+#ifdef __WXMSW__
+WXLRESULT LauncherFrame::MSWWindowProc(WXUINT message, WXWPARAM wparam, WXLPARAM lparam) {
+    // The bar command: WM_COMMAND with its identifier and no control
+    // handle. The box is shown once the message has been answered.
+    if (message == WM_COMMAND && LOWORD(wparam) == kIdAbout && lparam == 0) {
+        CallAfter([this] { ShowAboutBox(); });
+        return 0;
+    }
+    return wxFrame::MSWWindowProc(message, wparam, lparam);
+}
+#endif
 
 void LauncherFrame::LoadPage(Page page) {
     Settings& s = AppSettings();
@@ -537,17 +567,21 @@ void LauncherFrame::Play() {
     const wxString name = wxFileName(program).GetFullName();
 
 #ifdef _WIN32
-    std::vector<wxString> wide;
-    for (const std::string& a : args) wide.push_back(W(a));
-    std::vector<const wchar_t*> argv;
-    for (const wxString& a : wide) argv.push_back(a.wc_str());
-    argv.push_back(nullptr);
+    // DIFFERS: the command line is built here by Windows' quoting rules and
+    // handed to wxExecute whole. wxExecute's own joining of an argument
+    // vector escapes quotes but leaves the backslashes before them alone,
+    // so a folder ending in a backslash would swallow its closing quote and
+    // the arguments after it.
     wxExecuteEnv env;  // an empty variable map passes the launcher's own
     env.cwd = cwd;
     long pid = 0;
     {
         wxLogNull quiet;  // only the launcher reports a failure
-        pid = wxExecute(argv.data(), wxEXEC_ASYNC, nullptr, &env);
+        // DIFFERS: started without a console window. tqport is a console
+        // program (its --check and messages answer in a command prompt), and
+        // Windows would open an empty console window behind the game.
+        pid = wxExecute(W(launch::WindowsCommandLine(args)), wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE,
+                        nullptr, &env);
     }
     if (pid == 0)
         Fail(W(launch::CouldntStartMessage(U(name), U(wxSysErrorMsgStr(wxSysErrorCode())))));

@@ -27,6 +27,13 @@ public:
     // the folder check or the start fails (the window then says why).
     bool PlayAtStart();
 
+#ifdef __WXMSW__
+protected:
+    // Catches the About command of the menu bar, which, being on the bar
+    // itself, produces no menu event.
+    WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wparam, WXLPARAM lparam) override;
+#endif
+
 private:
     enum Page { kMainPage = 0, kStartPage = 1, kGraphicsPage = 2, kKeysPage = 3 };
 
@@ -37,6 +44,7 @@ private:
     // Apply and Cancel of a settings page; `noun` names what the page holds.
     wxSizer* PageButtons(wxWindow* page, Page which, const wxString& noun);
     void CreateMenus();
+    void ShowAboutBox();
 
     void LoadPage(Page page);   // from the settings
     void ApplyPage(Page page);  // to the settings

@@ -42,6 +42,46 @@ std::vector<std::string> Arguments(const Request& r) {
     return args;
 }
 
+namespace {
+
+void AppendQuoted(std::string& line, const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+        line += arg;
+        return;
+    }
+    line += '"';
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count only before a quote: there each one is
+        // doubled, and the quote itself escaped.
+        line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(2 * backslashes, '\\');  // before the closing quote
+    line += '"';
+}
+
+}  // namespace
+
+std::string WindowsCommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i == 0) {
+            // The program's name ends at the next quote, backslashes or not.
+            line += '"' + args[0] + '"';
+            continue;
+        }
+        line += ' ';
+        AppendQuoted(line, args[i]);
+    }
+    return line;
+}
+
 std::string NotThereMessage(const std::string& program_path) {
     return "The game's program isn't there:\n\n" + program_path;
 }

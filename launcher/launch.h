@@ -33,6 +33,17 @@ std::string GameDirectory(const std::string& folder_field, const folder::Status&
 // command string, so that spaces and quotes in paths pass through whole.
 std::vector<std::string> Arguments(const Request& request);
 
+// The argument list as one Windows command line that the programs' own
+// parsers (the C run time's, and CommandLineToArgvW, which SDL's start-up
+// uses) split back into exactly these arguments: an argument with a space,
+// a tab or a quote, or an empty one, is quoted; a quote inside is escaped
+// with a backslash, and the backslashes before a quote or before the
+// closing quote are doubled (so "C:\My Games\" stays one argument).
+// The first argument, the program, is parsed by simpler rules (no
+// escapes): it is quoted whole and may not hold a quote, which Windows
+// file names cannot.
+std::string WindowsCommandLine(const std::vector<std::string>& args);
+
 // "The game's program isn't there:\n\n%s"
 std::string NotThereMessage(const std::string& program_path);
 // "Couldn't start %s.\n\n%s"

@@ -1,8 +1,10 @@
 // DOS file services on a game folder of our own.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -171,7 +173,12 @@ TEST_F(DosFiles, WritesFromImageAndVideoMemory) {
     ASSERT_EQ(dos_creat("out.sav", 0, &h), 0);
     EXPECT_EQ(dos_close(h), 0);
     EXPECT_EQ(std::filesystem::file_size(dir.file("OUT.SAV")), 0u);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.sav")));
+    // one file, under its first name (a name test alone would find the
+    // same file in another case on Windows)
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"OUT.SAV"});
     EXPECT_EQ(dos_remove("c:\\Out.Sav"), 0);
     EXPECT_EQ(dos_remove("OUT.SAV"), -1);
     EXPECT_EQ(dg_rb(CRT_DOSERRNO), 2);
@@ -218,6 +225,7 @@ TEST_F(DosFiles, OpeningForWritingKeepsTheBytes) {
     }
 }
 
+#ifndef _WIN32  // descriptors found in /proc and a file-size limit: POSIX only
 // The host refusing the close (the descriptor is gone under the stream)
 // gives code 5 with the error variables set, and the handle is free anyway.
 TEST_F(DosFiles, AFailedCloseIsReportedAndStillFreesTheHandle) {
@@ -262,5 +270,7 @@ TEST_F(DosFiles, FullDiskFailsTheWriteAndTheClose) {
     EXPECT_EQ(dos_close(h), DOSERR_BAD_HANDLE);
     EXPECT_EQ(dos_handle_state(h), 0u);
 }
+
+#endif
 
 }  // namespace

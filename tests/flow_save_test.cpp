@@ -549,7 +549,7 @@ std::vector<std::string> folder_names(const std::string& dir) {
 // full): dialog 6 once, the list offered again, the old file byte for byte
 // and no temporary file; the next save, with the disk well, goes through.
 TEST_F(SaveScreens, ASaveThatFailsAtAnyStepSaysSoOnceAndKeepsTheOldSave) {
-    constexpr rlim_t DISK_ROOM = 1024;
+    constexpr size_t DISK_ROOM = 1024;
     make_game("First");
     ASSERT_TRUE(save_game_file(1));
     const std::vector<uint8_t> old_file = read_all(slot_file(1));

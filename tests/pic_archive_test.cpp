@@ -406,8 +406,8 @@ TEST_F(Archives, DamagedArchivesGiveTheirMessage) {
     for (const char* gone : {"LIB1", "LIB2"}) {
         SCOPED_TRACE(gone);
         m.write_files();
-        std::remove(m.dir.file(gone).c_str());
-        m.restore();
+        m.restore();  // closes the archives first: Windows deletes no open file
+        ASSERT_EQ(std::remove(m.dir.file(gone).c_str()), 0);
         EXPECT_EQ(test::shown_message(load_everything), MISSING);
     }
 }

@@ -612,7 +612,7 @@ TEST_F(Race, DebugRoadRaceAgainstOpponentZero) {
         rc_put(RC_SPEED, 5);
     };
     EXPECT_EXIT(race_debug_main(), ::testing::ExitedWithCode(0),
-                "new game.*kind 1 finish 1020 opponent 0 model 7");
+                "new game\\s+kind 1 finish 1020 opponent 0 model 7");
     debug_race_ui_defaults();
     unsetenv("TQ_DEBUG_RACE");
 }

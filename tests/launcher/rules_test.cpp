@@ -8,16 +8,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include "about.h"
 #include "demo_folder.h"
 #include "folder.h"
 #include "keys.h"
@@ -320,6 +326,14 @@ using FolderCheck = TempDir;
 
 const std::vector<std::string> kStandard = {"TQ.EXE", "LIB1", "LIB2", "HOT_DATA"};
 
+// Windows' file systems find a name whatever its case: there a file in
+// mixed case counts too.
+#ifdef _WIN32
+constexpr bool kCaseBlind = true;
+#else
+constexpr bool kCaseBlind = false;
+#endif
+
 }  // namespace
 
 TEST_F(FolderCheck, RequiredFilesTable) {
@@ -339,7 +353,8 @@ TEST_F(FolderCheck, RequiredFilesTable) {
         {{"TQ.EXE", "LIB2", "HOT_DATA"}, "LIB1", false},
         {{"TQ.EXE", "LIB1", "HOT_DATA"}, "LIB2", false},
         {{"TQ.EXE", "LIB1", "LIB2"}, "HOT_DATA", false},
-        {{"TQ.EXE", "Lib1", "LIB2", "HOT_DATA"}, "LIB1", false},  // neither written, upper nor lower
+        // neither written, upper nor lower
+        {{"TQ.EXE", "Lib1", "LIB2", "HOT_DATA"}, kCaseBlind ? "" : "LIB1", false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -368,7 +383,7 @@ TEST_F(FolderCheck, CountsSavedGamesOneToFifteen) {
     for (const char* n : {"DURIRO1.SAV", "duriro2.sav", "DURIRO15.SAV", "DURIRO0.SAV",
                           "DURIRO16.SAV", "DURIRO01.SAV", "Duriro3.sav"})
         Make(fs::path("g") / n);
-    EXPECT_EQ(folder::Inspect(dir).saved_games, 3);
+    EXPECT_EQ(folder::Inspect(dir).saved_games, kCaseBlind ? 4 : 3);  // Duriro3.sav
     // Saved games count even where the game files are not complete.
     const fs::path partial = Game("p", {"DURIRO4.SAV"});
     EXPECT_EQ(folder::Inspect(partial).saved_games, 1);
@@ -535,11 +550,97 @@ TEST_F(TempDir, GameDirectoryChoice) {
     EXPECT_EQ(launch::GameDirectory(field, with_disk, true), (root / "g" / "datadisk").string());
     EXPECT_EQ(launch::GameDirectory(field, with_disk, false), (root / "g").string());
     EXPECT_EQ(launch::GameDirectory(field, none, true), (root / "g").string());
+#ifdef _WIN32
+    EXPECT_EQ(launch::GameDirectory("C:\\", none, false), "C:\\");
+#else
     EXPECT_EQ(launch::GameDirectory("/", none, false), "/");
+#endif
     // A relative folder is made absolute: the game runs in its own folder.
     EXPECT_EQ(launch::GameDirectory("games/tq/", none, false),
               (fs::current_path() / "games" / "tq").string());
 }
+
+// The arguments the launcher passes on Windows, with the folders that the
+// naive joining of words gets wrong: spaces, a trailing backslash (which
+// would escape the closing quote), quotes, and backslashes before a quote.
+const std::vector<std::string> kAwkwardArguments = {
+    "C:\\Program Files\\Tarmaq\\tqport.exe",
+    "--game-dir", "D:\\My Games\\Tarmaq\\",
+    "--game-dir", "D:\\Games\\",
+    "--game-dir", "E:\\say \"hi\"\\Game",
+    "--game-dir", "back\\\\\"slash",
+    "--keys", "",
+    "--scale", "3",
+    "tab\there", "trail\\\\"};
+
+TEST(WindowsCommandLine, QuotesByTheRunTimesRules) {
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"C:\\T\\tqport.exe", "--game-dir", "C:\\T\\Game", "--scale", "3"},
+         "\"C:\\T\\tqport.exe\" --game-dir C:\\T\\Game --scale 3"},
+        {{"C:\\My Games\\tqport.exe", "--game-dir", "C:\\My Games\\Game\\"},
+         "\"C:\\My Games\\tqport.exe\" --game-dir \"C:\\My Games\\Game\\\\\""},
+        // Backslashes not before a quote stay single, even inside quotes.
+        {{"p", "a b\\c", "D:\\"}, "\"p\" \"a b\\c\" D:\\"},
+        {{"p", "say \"hi\""}, "\"p\" \"say \\\"hi\\\"\""},
+        {{"p", "x\\\"y"}, "\"p\" \"x\\\\\\\"y\""},
+        {{"p", ""}, "\"p\" \"\""},
+        {{"p", "tab\there"}, "\"p\" \"tab\there\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(launch::WindowsCommandLine(c.args), c.line);
+}
+
+#ifdef _WIN32
+namespace {
+
+std::wstring Wide(const std::string& s) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+    std::wstring w(size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
+    return w;
+}
+
+// Starts the echo program with the command line made of `args` (its own
+// path first) and returns what it reports.
+std::string Echo(const std::vector<std::string>& args) {
+    const std::wstring out = Wide((fs::temp_directory_path() / "tarmaq-echo.txt").string());
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE file = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = si.hStdError = file;
+    PROCESS_INFORMATION pi{};
+    // As the launcher's start does: no program name, the whole line.
+    std::wstring line = Wide(launch::WindowsCommandLine(args));
+    const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   nullptr, &si, &pi);
+    CloseHandle(file);
+    EXPECT_TRUE(ok) << GetLastError();
+    if (!ok) return {};
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    std::ifstream f(fs::path(out), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+}  // namespace
+
+TEST(WindowsCommandLine, ArrivesWholeInTheStartedProgram) {
+    std::vector<std::string> args = kAwkwardArguments;
+    args[0] = fs::absolute(TQ_ECHO_ARGS_PATH).make_preferred().string();
+    const std::string line = launch::WindowsCommandLine(args);
+    std::string want = line + "\n";
+    for (const char* parser : {"W ", "C "})
+        for (const std::string& a : args) want += parser + a + "\n";
+    EXPECT_EQ(Echo(args), want);
+}
+#endif
 
 TEST(LaunchTexts, Messages) {
     EXPECT_EQ(launch::NotThereMessage("/p/tqport"), "The game's program isn't there:\n\n/p/tqport");
@@ -561,6 +662,7 @@ TEST(Paths, ShownName) {
     EXPECT_EQ(folder::ShownName("/"), "/");
 }
 
+#ifndef _WIN32  // the start by fork and exec
 namespace {
 
 // What the player sees for a folder and a program field: the status line,
@@ -662,6 +764,8 @@ TEST_F(FieldsAndPlay, PathsAgainstTheirMessages) {
 }
 
 // ------------------------------------------------------- paths
+
+#endif
 
 TEST(Paths, StripTrailingSeparators) {
     const std::pair<std::string, std::string> cases[] = {
@@ -767,4 +871,26 @@ TEST(Placement, RestoreOnlyOnAnAttachedDisplay) {
         EXPECT_EQ(placement::Restorable(c.p, w, two), c.on_two) << c.p.x << "," << c.p.y;
     }
     EXPECT_FALSE(placement::Restorable({0, 0}, w, {}));
+}
+
+// ---------------------------------------------------------------- About
+
+TEST(About, HeadingAndTaskDialogText) {
+    EXPECT_EQ(about::Heading(), "Tarmaq 0.2.0");
+    // An empty first line, then each contact line with its link as markup.
+    EXPECT_EQ(about::TaskDialogContent(),
+              "\nTarmaq runs the 1989 game with your own copy of its files."
+              "\nNews and downloads: <a href=\"https://tarmaq.example.org/\">tarmaq.example.org</a>"
+              "\nQuestions and bug reports: <a href=\"https://tarmaq.example.org/issues\">"
+              "tarmaq.example.org/issues</a>");
+}
+
+// The shell opens whatever a link names: only the box's own are opened.
+TEST(About, OnlyItsOwnLinksOpen) {
+    for (const about::ContactLine& line : about::Contact())
+        if (line.url) EXPECT_TRUE(about::IsOwnLink(line.url)) << line.url;
+    for (const char* other : {"", "https://tarmaq.example.org", "https://tarmaq.example.org/x",
+                              "HTTPS://TARMAQ.EXAMPLE.ORG/", "file:///C:/Windows/System32/cmd.exe",
+                              "cmd.exe", "https://tarmaq.example.org/ "})
+        EXPECT_FALSE(about::IsOwnLink(other)) << other;
 }

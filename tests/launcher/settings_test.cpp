@@ -32,11 +32,16 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     wxString File() const { return wxString(file.string()); }
+    // The file's text with "\n" line ends (Windows' files have "\r\n").
     std::string Contents() const {
         std::ifstream in(file, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
-        return ss.str();
+        std::string text = ss.str();
+#ifdef _WIN32
+        std::erase(text, '\r');
+#endif
+        return text;
     }
     void WriteRaw(const std::string& text) {
         fs::create_directories(file.parent_path());
@@ -302,7 +307,12 @@ TEST_F(SettingsFileTest, UnsavedValuesAreKeptAndToldOnce) {
     EXPECT_EQ(s.TakeFirstFailure(), "");  // nothing failed yet
     EXPECT_FALSE(s.WriteInt("Game", "Scale", 5));
     const wxString told = s.TakeFirstFailure();
-    EXPECT_EQ(told, SettingsFailureMessage(File(), "Not a directory")) << told;
+#ifdef _WIN32
+    const char* const reason = "No such file or directory";  // the C run time's word
+#else
+    const char* const reason = "Not a directory";
+#endif
+    EXPECT_EQ(told, SettingsFailureMessage(File(), reason)) << told;
     EXPECT_TRUE(told.StartsWith("Couldn't save the settings in " + File() + ".\n\n"));
     EXPECT_EQ(LoadGraphics(s).size_entry, 4);  // kept for this run
 
@@ -320,6 +330,14 @@ TEST_F(SettingsFileTest, UnsavedValuesAreKeptAndToldOnce) {
     EXPECT_FALSE(LoadStart(again).special_cars);
 }
 
+#ifdef _WIN32
+// The settings are the current user's, in the roaming application data.
+TEST(SettingsPlace, AppData) {
+    const char* appdata = std::getenv("APPDATA");
+    ASSERT_NE(appdata, nullptr);
+    EXPECT_EQ(SettingsFile(), wxString(appdata) + "\\Tarmaq\\settings.ini");
+}
+#else
 TEST(SettingsPlace, XdgConfigHome) {
     const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old_xdg ? old_xdg : "";
@@ -331,6 +349,7 @@ TEST(SettingsPlace, XdgConfigHome) {
     EXPECT_EQ(SettingsFile(), wxString(home) + "/.config/Tarmaq/settings.ini");
     if (old_xdg) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
+#endif
 
 int main(int argc, char** argv) {
     wxInitializer wx;

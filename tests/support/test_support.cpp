@@ -1,11 +1,18 @@
 // Test helpers; see test_support.h.
 #include "test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <process.h>
+
+#include <map>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +27,9 @@
 
 #include "host/mem.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace test {
 
@@ -56,16 +65,118 @@ void load_demo_image() {
     if (!err.empty()) throw std::runtime_error("demo image did not load: " + err);
 }
 
+#ifdef _WIN32
 namespace {
-std::string slurp_fd(int fd) {
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, size_t(n));
-    return s;
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring w(size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), w.data(), n);
+    return w;
 }
+
+// One argument as the C run time's command-line parser reads it back:
+// quoted when it holds a space, a tab or a quote, or is empty; quotes
+// escaped, and the backslashes before a quote (or before the closing
+// quote) doubled.
+void append_quoted(std::wstring& line, const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
+        line += arg;
+        return;
+    }
+    line += L'"';
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(2 * backslashes, L'\\');
+    line += L'"';
+}
+
+HANDLE open_for_child(const std::string& path) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};  // inherited by the child
+    return CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The children still running or not yet waited for, by process id.
+std::map<int, HANDLE>& children() {
+    static std::map<int, HANDLE> m;
+    return m;
+}
+
 }  // namespace
 
+int spawn_program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  const std::string& out_path, const std::string& err_path) {
+    std::wstring line;
+    for (const auto& a : argv) {
+        if (!line.empty()) line += L' ';
+        append_quoted(line, wide(a));
+    }
+    // The environment block: the inherited variables less those the given
+    // settings replace (names compared without regard to case, as Windows
+    // does), then the given ones; each ends with a zero, the block with two.
+    std::vector<std::wstring> vars;
+    auto name_of = [](const std::wstring& v) {
+        std::wstring n = v.substr(0, v.find(L'=', 1));
+        for (auto& c : n) c = wchar_t(towupper(c));
+        return n;
+    };
+    std::set<std::wstring> given;
+    for (const auto& e : env) given.insert(name_of(wide(e)));
+    if (wchar_t* block = GetEnvironmentStringsW()) {
+        for (const wchar_t* p = block; *p; p += wcslen(p) + 1)
+            if (!given.count(name_of(p))) vars.emplace_back(p);
+        FreeEnvironmentStringsW(block);
+    }
+    for (const auto& e : env) vars.push_back(wide(e));
+    std::wstring envblock;
+    for (const auto& v : vars) envblock += v + L'\0';
+    envblock += L'\0';
+
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    si.hStdInput = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                               OPEN_EXISTING, 0, nullptr);
+    si.hStdOutput = open_for_child(out_path);
+    si.hStdError = open_for_child(err_path);
+    PROCESS_INFORMATION pi{};
+    const BOOL ok = CreateProcessW(wide(argv[0]).c_str(), line.data(), nullptr, nullptr, TRUE,
+                                   CREATE_UNICODE_ENVIRONMENT, envblock.data(), nullptr, &si, &pi);
+    for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError})
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (!ok) throw std::runtime_error("cannot start " + argv[0]);
+    CloseHandle(pi.hThread);
+    children()[int(pi.dwProcessId)] = pi.hProcess;
+    return int(pi.dwProcessId);
+}
+
+int wait_program(int pid, int timeout_ms) {
+    auto it = children().find(pid);
+    if (it == children().end()) return -1;
+    HANDLE h = it->second;
+    children().erase(it);
+    DWORD code = 0;
+    const bool ended = WaitForSingleObject(h, DWORD(timeout_ms)) == WAIT_OBJECT_0;
+    if (!ended) {
+        TerminateProcess(h, 1);
+        WaitForSingleObject(h, INFINITE);
+    }
+    GetExitCodeProcess(h, &code);
+    CloseHandle(h);
+    return ended ? int(code) : -1;
+}
+#else
 int spawn_program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   const std::string& out_path, const std::string& err_path) {
     posix_spawn_file_actions_t fa;
@@ -128,20 +239,35 @@ int wait_program(int pid, int timeout_ms) {
     return -1;
 }
 
+#endif  // _WIN32
+
+namespace {
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+}  // namespace
+
+std::string text_of(std::string output) {
+#ifdef _WIN32
+    // The C run time's text streams end lines with "\r\n".
+    size_t to = 0;
+    for (size_t i = 0; i < output.size(); ++i)
+        if (!(output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n'))
+            output[to++] = output[i];
+    output.resize(to);
+#endif
+    return output;
+}
+
 run_result run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     temp_dir tmp;
     std::string out_path = tmp.file("out"), err_path = tmp.file("err");
-    pid_t pid = spawn_program(argv, env, out_path, err_path);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    const int pid = spawn_program(argv, env, out_path, err_path);
     run_result r;
-    r.status = decode_status(wstatus);
-    int fd = open(out_path.c_str(), O_RDONLY);
-    r.out = slurp_fd(fd);
-    close(fd);
-    fd = open(err_path.c_str(), O_RDONLY);
-    r.err = slurp_fd(fd);
-    close(fd);
+    r.status = wait_program(pid, 24 * 3600 * 1000);
+    r.out = text_of(slurp(out_path));
+    r.err = text_of(slurp(err_path));
     return r;
 }
 
@@ -175,7 +301,7 @@ tqport_run run_tqport(const std::vector<std::string>& env, const std::vector<std
     tqport_run r;
     r.status = wait_program(pid, timeout_ms);
     std::ifstream err(logs.file("err"), std::ios::binary);
-    r.err.assign(std::istreambuf_iterator<char>(err), {});
+    r.err = text_of(std::string(std::istreambuf_iterator<char>(err), {}));
     for (int i = 0;; i++) {
         char name[32];
         snprintf(name, sizeof name, "snap%04d.bmp", i);

@@ -40,7 +40,12 @@ struct run_result {
     int status;
     std::string out, err;
 };
-// Runs a program with arguments (no shell), capturing both streams.
+// A program's output with "\n" line ends on every system (Windows' text
+// streams write "\r\n").
+std::string text_of(std::string output);
+
+// Runs a program with arguments (no shell), capturing both streams; the
+// texts have "\n" line ends.
 run_result run_program(const std::vector<std::string>& argv,
                        const std::vector<std::string>& env = {});
 
