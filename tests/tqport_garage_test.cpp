@@ -49,7 +49,7 @@ using test::dg_word;
 
 constexpr int16_t DLG_NAME = 2, DLG_LOAD = 3, DLG_GARAGE = 10, DLG_STICKERS = 35, DLG_YOUR_CARS = 11, DLG_QUIT = 27,
                   DLG_HALL_MENU = 41;
-constexpr int16_t GARAGE_CALENDAR = 3, GARAGE_YOUR_CARS = 6, GARAGE_STICKERS = 14;
+constexpr int16_t GARAGE_CALENDAR = 3, GARAGE_YOUR_CARS = 6, GARAGE_TYRES = 8, GARAGE_STICKERS = 14;
 constexpr const char* ENTER = "1c";
 constexpr const char* ESC = "01";
 constexpr const char* KEY_L = "26";
@@ -347,6 +347,28 @@ TEST(TqportGarage, TheStickerBoardLeavesTheGarageAsItWas) {
         for (int x = 0; x < w; x++) differ += was[size_t(y * w + x)] != now[size_t(y * w + x)];
         EXPECT_EQ(differ, 0) << "row " << y << " is not the garage's";
     }
+}
+
+// --- the tyres ------------------------------------------------------------------------------
+
+// The tyres clicked with no spare tyres to fit: the refusal says there are
+// no parts (it said "No cars to show.").
+TEST(TqportGarage, TyresWithNoSpareTyresSaySo) {
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    save_a_game(folder, {2}, 3000);
+    player p;
+    p.folder = &folder;
+    load_first_keys(p);
+    const test::tqport_run loaded = stop_at(p, LOADED);
+    ASSERT_TRUE(ran(loaded));
+    ASSERT_EQ(dg_top_dialog(loaded.dgroup), DLG_GARAGE);
+    const std::string tyres = dg_click_on(loaded.dgroup, DLG_GARAGE, GARAGE_TYRES);
+    ASSERT_NE(tyres, "");
+    p.at(LOADED + 1, tyres);
+    const test::tqport_run refused = stop_at(p, LOADED + 2);
+    ASSERT_TRUE(ran(refused));
+    expect_frame(refused, "garage_no_spare_tyres");
 }
 
 // --- the saved games from the garage ---------------------------------------------------------
