@@ -82,7 +82,7 @@ std::vector<dialog> dialogs() {
     const int by_x[8] = {0, 4, 1, 5, 2, 6, 3, 7};
     uint16_t i = 236;
     for (int j = 0; j < 8; j++) {
-        if (j == 4) st.records.push_back({i++, UK_BUTTON, S_BUTTON, "Cancel", 0, CODE_NO, 220, 14, 276, 25, 0});
+        if (j == 6) st.records.push_back({i++, UK_BUTTON, S_BUTTON, "Cancel", 0, CODE_NO, 220, 14, 276, 25, 0});
         st.records.push_back(sticker_cell(i++, by_x[j]));
     }
     st.records.push_back({i, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0, 0});
