@@ -67,6 +67,7 @@ void amount_into(uint16_t text, int32_t amount) {
     }
 }
 
+// DIFFERS: the lines after the amount move up to follow it.
 // The same in a line of a message, whose lines each end at a zero and
 // whose end is an empty line: a number shorter than the placeholder after
 // the "$" left the placeholder's last digits standing as a line of their
