@@ -58,6 +58,20 @@ TEST_F(Arena, HighLinearBlocksSurviveAReset) {
     EXPECT_EQ(at(arena_alloc(50, 2)), 65000 - 50);
 }
 
+// The far pointer kept to a low linear block (the garage car's sticker
+// area, at 0x0294) is forgotten whole when the arena is emptied under it:
+// with its segment left standing it was still "there", and the sticker
+// board sprayed whatever the arena held at that offset onto the car.
+TEST_F(Arena, EmptyingTheArenaForgetsTheWholePointerToItsLowLinearBlock) {
+    constexpr uint16_t KEPT = 0x0294;
+    for (void (*empty)() : {arena_reset, arena_clear}) {
+        dg_wfar(KEPT, arena_alloc(1048, 0));
+        ASSERT_NE(far_seg(dg_rfar(KEPT)), 0);
+        empty();
+        EXPECT_EQ(dg_rfar(KEPT), 0u);
+    }
+}
+
 TEST_F(Arena, LowLinearBlocksMoveTheLowStacksBase) {
     EXPECT_EQ(at(arena_alloc(10, 1)), 0);
     EXPECT_EQ(at(arena_alloc(20, 1)), 10);

@@ -450,6 +450,23 @@ TEST_F(Results, TheWrecksAmountStaysInsideItsText) {
     EXPECT_EQ(text_at(0x4115 + 8), "next");
 }
 
+// The wreck's message with a placeholder longer than the amount: the
+// message's next line follows the amount, and no line of the placeholder's
+// last digits comes between (its box showed "$519", "00" and lost the
+// line about the car).
+TEST_F(Results, TheWrecksAmountLeavesNoLineOfDigits) {
+    const char lines[] = "Scrap: $000000\0Car gone.\0";  // and the empty line's zero
+    mem_write(DGROUP_SEG, 0x4115, lines, sizeof lines);
+    dg_wb(uint16_t(0x4115 + sizeof lines), 0);
+    dg_ww(PLAYER_END, 0x21);
+    dg_ww(SPEED, 95);
+    stake(2, 50);
+    EXPECT_EQ(race_results(), 2);
+    EXPECT_EQ(text_at(0x4115), "Scrap: $519");
+    EXPECT_EQ(text_at(0x4115 + 12), "Car gone.");
+    EXPECT_EQ(dg_rb(0x4115 + 22), 0) << "the message ends after its two lines";
+}
+
 TEST_F(Results, ARepairIsPaidOrTheWreckSold) {
     struct {
         int16_t speed;

@@ -30,6 +30,7 @@
 #include "modules/flow_save.h"
 #include "modules/flow_state.h"
 #include "modules/garage_data.h"
+#include "modules/garage_main.h"
 #include "modules/garage_shop.h"
 #include "platform/anim_rect.h"
 #include "platform/lib.h"
@@ -46,9 +47,9 @@ using test::dg_dword;
 using test::dg_top_dialog;
 using test::dg_word;
 
-constexpr int16_t DLG_NAME = 2, DLG_LOAD = 3, DLG_GARAGE = 10, DLG_YOUR_CARS = 11, DLG_QUIT = 27,
+constexpr int16_t DLG_NAME = 2, DLG_LOAD = 3, DLG_GARAGE = 10, DLG_STICKERS = 35, DLG_YOUR_CARS = 11, DLG_QUIT = 27,
                   DLG_HALL_MENU = 41;
-constexpr int16_t GARAGE_CALENDAR = 3, GARAGE_YOUR_CARS = 6;
+constexpr int16_t GARAGE_CALENDAR = 3, GARAGE_YOUR_CARS = 6, GARAGE_TYRES = 8, GARAGE_STICKERS = 14;
 constexpr const char* ENTER = "1c";
 constexpr const char* ESC = "01";
 constexpr const char* KEY_L = "26";
@@ -297,6 +298,77 @@ TEST(TqportGarage, ACarSwapFromThePlayersList) {
     EXPECT_EQ(dg_top_dialog(menu.dgroup), DLG_GARAGE);
     EXPECT_EQ(uint16_t(dg_word(menu.dgroup, GARAGE_CAR)), second);
     EXPECT_EQ(uint16_t(dg_word(menu.dgroup, STORED_CARS)), first);
+}
+
+// --- the sticker board -----------------------------------------------------------------------
+
+// The sticker board over the garage, a sticker picked from it and sprayed
+// on: the board and its Cancel button go, and above the car the garage is
+// as it was before the board came (the Cancel button, drawn under the
+// board, stayed standing over the garage).
+TEST(TqportGarage, TheStickerBoardLeavesTheGarageAsItWas) {
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    save_a_game(folder, {3}, 3000);
+    player p;
+    p.folder = &folder;
+    load_first_keys(p);
+    const test::tqport_run loaded = stop_at(p, LOADED);
+    ASSERT_TRUE(ran(loaded));
+    ASSERT_EQ(dg_top_dialog(loaded.dgroup), DLG_GARAGE);
+    const std::string stickers = dg_click_on(loaded.dgroup, DLG_GARAGE, GARAGE_STICKERS);
+    ASSERT_NE(stickers, "");
+    // the pointer parked where neither the board nor the car is, then on
+    // the stickers' hotspot and clicked
+    p.at(LOADED + 0.5, "m300.4");
+    const test::tqport_run before = stop_at(p, LOADED + 1.5);
+    ASSERT_TRUE(ran(before));
+    p.at(LOADED + 2, stickers);
+    const test::tqport_run board = stop_at(p, LOADED + 3.5);
+    ASSERT_TRUE(ran(board));
+    ASSERT_EQ(dg_top_dialog(board.dgroup), DLG_STICKERS);
+    const std::string bolt = dg_click_on(board.dgroup, DLG_STICKERS, CODE_STICKER_FIRST - 1);
+    ASSERT_NE(bolt, "");
+    p.at(LOADED + 4, bolt);
+    p.at(LOADED + 5, "m300.4");
+    const test::tqport_run sprayed = stop_at(p, LOADED + 9);
+    ASSERT_TRUE(ran(sprayed));
+    EXPECT_EQ(dg_top_dialog(sprayed.dgroup), DLG_GARAGE);
+    EXPECT_EQ(dg_dword(sprayed.dgroup, MONEY), START_CASH - 5);
+    expect_frame(sprayed, "garage_sticker_sprayed");
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    const std::vector<uint32_t> was = last_frame(before, &w, &h), now = last_frame(sprayed, &w2, &h2);
+    ASSERT_EQ(w, w2);
+    ASSERT_EQ(h, h2);
+    // the car's roof is below this row
+    constexpr int ROWS_ABOVE_THE_CAR = 110;
+    for (int y = 0; y < ROWS_ABOVE_THE_CAR; y++) {
+        int differ = 0;
+        for (int x = 0; x < w; x++) differ += was[size_t(y * w + x)] != now[size_t(y * w + x)];
+        EXPECT_EQ(differ, 0) << "row " << y << " is not the garage's";
+    }
+}
+
+// --- the tyres ------------------------------------------------------------------------------
+
+// The tyres clicked with no spare tyres to fit: the refusal says there are
+// no parts (it said "No cars to show.").
+TEST(TqportGarage, TyresWithNoSpareTyresSaySo) {
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    save_a_game(folder, {2}, 3000);
+    player p;
+    p.folder = &folder;
+    load_first_keys(p);
+    const test::tqport_run loaded = stop_at(p, LOADED);
+    ASSERT_TRUE(ran(loaded));
+    ASSERT_EQ(dg_top_dialog(loaded.dgroup), DLG_GARAGE);
+    const std::string tyres = dg_click_on(loaded.dgroup, DLG_GARAGE, GARAGE_TYRES);
+    ASSERT_NE(tyres, "");
+    p.at(LOADED + 1, tyres);
+    const test::tqport_run refused = stop_at(p, LOADED + 2);
+    ASSERT_TRUE(ran(refused));
+    expect_frame(refused, "garage_no_spare_tyres");
 }
 
 // --- the saved games from the garage ---------------------------------------------------------

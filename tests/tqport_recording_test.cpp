@@ -22,6 +22,7 @@
 #include "golden.h"
 #include "modules/flow_main.h"
 #include "modules/garage_data.h"
+#include "modules/garage_draw.h"
 #include "modules/garage_main.h"
 #include "modules/ui_menu.h"
 #include "platform/screen.h"
@@ -198,6 +199,55 @@ TEST(TqportRecording, LookThenBuyLeavesThePointerWhole) {
     const std::vector<uint32_t> frame = test::snapshot_pixels(r.snapshots.back(), &w, &h);
     ASSERT_FALSE(frame.empty());
     EXPECT_GOLDEN("rec_look_buy_garage", frame.data(), w, h);
+}
+
+
+// The car looked at, bought, and a sticker sprayed on it in the garage (the
+// stickers' hotspot, then the board's second cell, the lightning bolt).
+// The look had made the car's sticker area in the arena, which the
+// garage's checkpoint emptied, but only the pointer's offset was cleared:
+// its segment kept it "there", so the garage never made the area anew and
+// the spray put whatever the arena held at its place onto the car, a
+// black square with a smear of green and red at the door.
+TEST(TqportRecording, AStickerOnACarLookedAtAndBought) {
+    test::temp_dir folder;
+    test::copy_demo_folder(folder);
+    const std::string bought =
+        "3:1c,6:1c,9:1c,13:1e,13.5:2e,14:12,16:1c,20:c178.147,24:c160.18,26:c108.123,29:39,31:c160.123,38:m300.4";
+    const test::tqport_run before =
+        test::run_tqport({"TQ_VIRTUAL_CLOCK=39", "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000", "TQ_KEYS=" + bought}, {"auto"},
+                         folder.path);
+    ASSERT_EQ(before.status, 0) << before.err;
+    ASSERT_FALSE(before.snapshots.empty());
+    test::temp_dir again;
+    test::copy_demo_folder(again);
+    const test::tqport_run r = test::run_tqport(
+        {"TQ_VIRTUAL_CLOCK=48", "TQ_SEED=23", "TQ_SNAPSHOT_MS=1000000", "TQ_KEYS=" + bought + ",39:c250.165,41:c128.39,42:m300.4"},
+        {"auto"}, again.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "the pointer did not reach a place the script sent it";
+    ASSERT_FALSE(r.snapshots.empty());
+    EXPECT_EQ(test::dg_dword(r.dgroup, MONEY), test::dg_dword(before.dgroup, MONEY) - 5) << "the sticker paid for";
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    const std::vector<uint32_t> was = test::snapshot_pixels(before.snapshots.back(), &w, &h);
+    const std::vector<uint32_t> now = test::snapshot_pixels(r.snapshots.back(), &w2, &h2);
+    ASSERT_EQ(w, w2);
+    ASSERT_EQ(h, h2);
+    // in the car's sticker area only the sticker's own pixels are new: a
+    // bolt of yellow, nothing black
+    const int x0 = test::dg_word(r.dgroup, CAR_IMAGE_X), y0 = test::dg_word(r.dgroup, CAR_IMAGE_Y);
+    ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x0 + 64 <= w && y0 + 25 <= h) << x0 << "," << y0;
+    int changed = 0, black = 0;
+    for (int y = y0; y < y0 + 25; y++)
+        for (int x = x0; x < x0 + 64; x++) {
+            const uint32_t p = now[size_t(y * w + x)];
+            if (p == was[size_t(y * w + x)]) continue;
+            changed++;
+            black += (p & 0x00FFFFFFu) == 0;
+        }
+    EXPECT_GE(changed, 30) << "no sticker on the car";
+    EXPECT_EQ(black, 0) << "black pixels sprayed onto the car";
+    EXPECT_GOLDEN("rec_look_buy_sticker", now.data(), w, h);
 }
 
 }  // namespace

@@ -283,6 +283,44 @@ TEST(TqportTown, FillingTheTankAtTheGasStation) {
     EXPECT_EQ(dg_word(r.dgroup, uint16_t(car + CAR_FUEL)), GAS_TANK_MAX - TRIP_FUEL);
 }
 
+// Left standing by the pump, the player is served by the attendant, who
+// walks out of the office to the pump over the scene. The scene was kept
+// for his walk with the pointer drawn on it, and put back after it: a
+// second pointer stayed standing where the pointer had been when he came
+// out. After his walk, with the pointer gone elsewhere, that place is the
+// gas station's again.
+TEST(TqportTown, TheAttendantLeavesNoPointerBehind) {
+    player p;
+    const std::vector<uint8_t> garage = buy_a_car(p, AD_FIRST_CAR).dgroup;
+    ASSERT_EQ(garage.size(), 0x10000u);
+    p.at(32, dg_click_on(garage, DLG_GARAGE, GARAGE_GAS));
+    // at the station, the pointer in a corner, then in the sky
+    p.at(45, "m10.185");
+    const test::tqport_run clear = stop_at(p, 46);
+    ASSERT_TRUE(ran(clear));
+    ASSERT_EQ(dg_top_dialog(clear.dgroup), GAS_DIALOG);
+    constexpr int SKY_X = 100, SKY_Y = 20;
+    p.at(46.5, "m" + std::to_string(SKY_X) + "." + std::to_string(SKY_Y));
+    // the attendant's word, answered with the pointer where it is; he
+    // walks out, and the pointer goes back to its corner
+    p.at(59, "1c");
+    p.at(64, "m10.185");
+    const test::tqport_run served = stop_at(p, 70);
+    ASSERT_TRUE(ran(served));
+    EXPECT_EQ(dg_top_dialog(served.dgroup), GAS_DIALOG);
+    EXPECT_LT(dg_dword(served.dgroup, MONEY), dg_dword(clear.dgroup, MONEY)) << "the attendant did not fill up";
+    expect_frame(served, "town_gas_attendant_served");
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    const std::vector<uint32_t> was = test::snapshot_pixels(clear.snapshots.back(), &w, &h);
+    const std::vector<uint32_t> now = test::snapshot_pixels(served.snapshots.back(), &w2, &h2);
+    ASSERT_EQ(w, w2);
+    ASSERT_EQ(h, h2);
+    int differ = 0;
+    for (int y = SKY_Y - 2; y < SKY_Y + 20; y++)
+        for (int x = SKY_X - 2; x < SKY_X + 14; x++) differ += was[size_t(y * w + x)] != now[size_t(y * w + x)];
+    EXPECT_EQ(differ, 0) << "a pointer left in the sky";
+}
+
 // A road race at the drive-in with the police behind the player, who has
 // no money left for the fine: a new game (seed 31), the Comet Deluxe
 // bought for $720 and a carburettor for $25, which leaves $5; at the

@@ -467,14 +467,15 @@ bool draw_car_picture(int16_t n, canvas& c) {
         return true;
     case PAINT_SHOP_PIC: {
         // the sticker board, shown at (24, 11): eight stickers in cells of
-        // 60 by 24 at (12 + 62 * (k % 4), 16 + 26 * (k / 4)), sticker k + 1
+        // 60 by 23 at (12 + 62 * (k % 4), 19 + 25 * (k / 4)), sticker k + 1
         c.rect(0, 0, c.w, c.h, BLUE);
         c.frame(0, 0, c.w, c.h, WHITE);
-        c.text((c.w - canvas::text_width("PICK A STICKER  $5")) / 2, 4, "PICK A STICKER  $5", YELLOW);
+        // the title on the left: Cancel (dialog 35) stands on the right
+        c.text(12, 4, "PICK A STICKER  $5", YELLOW);
         for (int k = 0; k < STICKER_PIC_COUNT; k++) {
-            const int x = 12 + 62 * (k % 4), y = 16 + 26 * (k / 4);
-            c.rect(x, y, 60, 24, DGREY);
-            c.frame(x, y, 60, 24, LBLUE);
+            const int x = 12 + 62 * (k % 4), y = 19 + 25 * (k / 4);
+            c.rect(x, y, 60, 23, DGREY);
+            c.frame(x, y, 60, 23, LBLUE);
             canvas st(STICKER_W, STICKER_H, DGREY);
             draw_sticker(st, k);
             for (int j = 0; j < STICKER_H; j++)

@@ -45,11 +45,11 @@ struct dialog {
 };
 
 // The sticker board's cells, as picture 1200 draws them at (24, 11): cell k
-// at (12 + 62 * (k % 4), 16 + 26 * (k / 4)), 60 by 24, answering -31 - k.
+// at (12 + 62 * (k % 4), 19 + 25 * (k / 4)), 60 by 23, answering -31 - k.
 rec sticker_cell(uint16_t index, int k) {
-    const int16_t x = int16_t(24 + 12 + 62 * (k % 4)), y = int16_t(11 + 16 + 26 * (k / 4));
+    const int16_t x = int16_t(24 + 12 + 62 * (k % 4)), y = int16_t(11 + 19 + 25 * (k / 4));
     return {index, UK_HOTSPOT, 0, nullptr, 0, int16_t(CODE_STICKER_FIRST - k), x, y, int16_t(x + 60),
-            int16_t(y + 24), 0};
+            int16_t(y + 23), 0};
 }
 
 std::vector<dialog> dialogs() {
@@ -75,12 +75,14 @@ std::vector<dialog> dialogs() {
                   {uint16_t(CUSTOMIZE_QUESTION_RECORD), UK_TEXT_CENTRED, S_PANEL, nullptr, BODY_MODS[0].text_not_done,
                    0, 80, 72, 240, 88, 284}},
                  {{K_Y, CODE_YES}, {K_ENTER, CODE_YES}, {K_N, CODE_NO}, {K_ESC, CODE_NO}}});
-    // 35: the sticker board's eight cells and Cancel under it
+    // 35: the sticker board's eight cells and Cancel on the board's top
+    // right, beside its title: the game puts back only what the board
+    // covered, so a button outside it stayed standing over the garage
     dialog st{DIALOG_STICKERS, {{235, UK_ROOT, 0, nullptr, 0, 0, 0, 0, 0, 0, 240}}, {{K_ESC, CODE_NO}}};
     const int by_x[8] = {0, 4, 1, 5, 2, 6, 3, 7};
     uint16_t i = 236;
     for (int j = 0; j < 8; j++) {
-        if (j == 4) st.records.push_back({i++, UK_BUTTON, S_BUTTON, "Cancel", 0, CODE_NO, 130, 84, 190, 98, 0});
+        if (j == 6) st.records.push_back({i++, UK_BUTTON, S_BUTTON, "Cancel", 0, CODE_NO, 220, 14, 276, 25, 0});
         st.records.push_back(sticker_cell(i++, by_x[j]));
     }
     st.records.push_back({i, UK_NOTHING, 0, nullptr, 0, 0, 0, 0, 0, 0, 0});

@@ -257,7 +257,7 @@ const message MESSAGES[] = {
     {3711, 1, {"Car won't run!", "Fix it first."}},
     {3834, 3, {"You have no car!"}},
     {3862, 3, {"No car in garage!"}},
-    {3918, 3, {"No cars to show."}},
+    {3918, 3, {"No parts to show."}},  // no spare tyres to fit, no parts on the car sheet
     {3954, 1, {"No spare gearbox.", "Buy one first."}},
     {DEMO_MSG_OFFER, 3, {"$?              "}},
     {5934, 1, {"The tank is nearly empty.", "Get gas first."}},  // ends before 5985

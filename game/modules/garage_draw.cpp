@@ -566,7 +566,8 @@ void walker_anim(const walker& w) {
     int16_t cell_w = 0, cell_h = 0;
     const int16_t count = cut_frames(w, frames, &cell_w, &cell_h);
     if (count > 0) {
-        cursor_ctl(CURSOR_HIDE);
+        // the pointer off the page shown too: the scene is kept from it
+        cursor_hide_shown();
         // the scene as shown, on both pages and behind them
         const uint32_t shown = view_page();
         drv_copy_page(shown, bg);

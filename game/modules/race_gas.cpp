@@ -190,9 +190,11 @@ void gas_attendant_walk(int16_t direction) {
         walker_anim(wk);
         return;
     }
+    // the scene kept without the pointer: put back after the walk, a
+    // pointer kept in it stayed standing where the pointer had been
+    cursor_hide_shown();
     drv_copy_page(view_page(), bg);
     walker_anim(wk);
-    cursor_hide();
     drv_copy_page(bg, FRONT_PAGE);
     drv_copy_page(bg, BACK_PAGE);
     cursor_show();

@@ -67,6 +67,33 @@ void amount_into(uint16_t text, int32_t amount) {
     }
 }
 
+// DIFFERS: the lines after the amount move up to follow it.
+// The same in a line of a message, whose lines each end at a zero and
+// whose end is an empty line: a number shorter than the placeholder after
+// the "$" left the placeholder's last digits standing as a line of their
+// own ("Wrecked! Scrap: $54", "0"), which pushed the message's last line
+// out of its box. The lines after it move up to follow the number.
+void message_amount_into(uint16_t text, int32_t amount) {
+    const uint16_t old_len = mem_strlen(DGROUP_SEG, text);
+    amount_into(text, amount);
+    const uint16_t len = mem_strlen(DGROUP_SEG, text);
+    if (len >= old_len) return;
+    // the rest of the message, up to and with its empty line (a few lines
+    // of a box at most: a message without its end is left as it is)
+    constexpr uint16_t REST_MAX = 240;
+    const uint16_t from = uint16_t(text + old_len + 1);
+    uint16_t n = 0;
+    while (n < REST_MAX && dg_rb(uint16_t(from + n)) != 0) {
+        while (n < REST_MAX && dg_rb(uint16_t(from + n)) != 0) n++;
+        n++;
+    }
+    if (n >= REST_MAX) return;
+    n++;  // the empty line's zero
+    const uint16_t to = uint16_t(text + len + 1);
+    for (uint16_t i = 0; i < n; i++) dg_wb(uint16_t(to + i), dg_rb(uint16_t(from + i)));
+    for (uint16_t i = uint16_t(to + n); i != uint16_t(from + n); i++) dg_wb(i, 0);
+}
+
 int32_t saturate(double v) {
     if (!(v == v)) return 0;
     if (v >= 2147483647.0) return INT32_MAX;
@@ -201,7 +228,7 @@ int16_t crash(uint16_t car, bool cars, bool blown, int16_t speed) {
         const int32_t paid = int32_t(value) / 10 + 19;
         car_give_up(car);
         money_change(paid);
-        amount_into(WRECK_TEXT, paid);
+        message_amount_into(WRECK_TEXT, paid);
         results_ui.message(MSG_WRECK);
         return RESULT_GO_HOME;
     }

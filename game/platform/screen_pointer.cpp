@@ -305,6 +305,14 @@ void cursor_ctl(int16_t v) {
 }
 
 void cursor_hide() { cursor_ctl(CURSOR_HIDE); }
+void cursor_hide_shown() {
+    int16_t x, y;
+    cursor_position(&x, &y);
+    const bool drawn = dg_rb(CURSOR_STATE) != CURSOR_HIDDEN;
+    cursor_ctl(CURSOR_HIDE);
+    if (drawn && dg_rw(DOUBLE_BUFFERED) != 0 && draw_page() != view_page())
+        page_copy_rect(draw_page(), view_page(), x, y, int16_t(x + 15), int16_t(y + 15));
+}
 void cursor_show() { cursor_ctl(CURSOR_SHOW_NOW); }
 void cursor_helper_hide() { cursor_ctl(CURSOR_HIDE); }
 void cursor_helper_show() { cursor_ctl(CURSOR_SHOW); }

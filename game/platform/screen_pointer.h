@@ -74,6 +74,11 @@ void cursor_redraw(int16_t x, int16_t y);
 // loader (cursor_ctl -3 and -1).
 void cursor_hide();
 void cursor_show();
+// Hidden as cursor_hide, and its square taken off the page shown too: the
+// erase puts the background back on the page being drawn only, and on
+// double-buffered pages the pointer stayed on the page shown. For a caller
+// that keeps the page shown (a walk over a scene) and puts it back later.
+void cursor_hide_shown();
 // The screen helpers' pair: hidden as cursor_hide; shown again in state 1,
 // so that on double-buffered pages the pointer's square also reaches the
 // page shown, which the helper has just copied its drawing to.
