@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include "platform/anim_rect.h"  // ANIM_HEIGHT_CUT
+#include "platform/memory.h"     // ARENA_SCRATCH
 
 // --- data-segment variables ----------------------------------------------------------
 constexpr uint16_t MODEL_POINTS = 0x818C, MODEL_POINTS_BYTES = 6;
@@ -27,7 +28,7 @@ constexpr uint16_t LAY_WHEEL1 = 0, LAY_WHEEL2 = 1, LAY_DRIVER_X = 2, LAY_DRIVER_
 constexpr uint16_t MOD_ENGINE_PIC = 4;
 constexpr uint16_t CAR_POINT_B_ON = 0x8264;
 constexpr uint16_t CAR_POINT_A = 0x8266, CAR_POINT_B = 0x826A, CAR_POINT_C = 0x826E;  // x, y words
-constexpr uint16_t CAR_IMAGE = 0x0294;  // far: the clean sticker area of the garage car
+constexpr uint16_t CAR_IMAGE = ARENA_SCRATCH;  // far: the clean sticker area of the garage car
 constexpr uint16_t CAR_IMAGE_X = 0x8272, CAR_IMAGE_Y = 0x8274, CAR_IMAGE_DX = 0x8276;
 constexpr uint16_t DRAWN_PICTURE = 0x827A, DRAWN_COLOUR = 0x827C, DRAWN_TYRE_GRADE = 0x827E;
 constexpr uint16_t DRIVER_PIC = 0x8280, DRAWN_MODEL = 0x8282, DRAWN_FLAGS_HI = 0x8285;

@@ -10,8 +10,7 @@ namespace {
 
 constexpr uint16_t DGROUP_SEG_VAR = 0x6C60;
 constexpr uint16_t ARENA_BASE = 0x6CD0, ARENA_LOW_TOP = 0x8F00, ARENA_HIGH_TOP = 0x78DE,
-                   ARENA_MARKS = 0x8B02, ARENA_LOW_DEPTH = 0x7B14, ARENA_HIGH_LEVEL = 0x7D80,
-                   ARENA_SCRATCH = 0x0294;  // far: a low linear block (the garage car's sticker area)
+                   ARENA_MARKS = 0x8B02, ARENA_LOW_DEPTH = 0x7B14, ARENA_HIGH_LEVEL = 0x7D80;
 constexpr int16_t MARK_TOP = 60;
 constexpr uint16_t VRAM_POOL_BASE = 0x4C14, VRAM_POOL_SEG = 0x4C16, VRAM_POOL_USED = 0x4C18;
 constexpr uint16_t VRAM_POOL_LIMIT = 32000;

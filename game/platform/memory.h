@@ -11,6 +11,9 @@
 constexpr uint16_t BM_WIDTH = 0, BM_HEIGHT = 2, BM_SIZE = 4, BM_DATA = 36, BM_MASK = 40,
                    BM_ROW_BYTES = 44, BM_KIND = 46, BM_HEADER_SIZE = 48;
 constexpr uint16_t ARENA_SIZE = 65000;
+// far: a low linear block of the arena that outlives its stacks (the
+// garage car's clean sticker area); emptying the arena forgets it
+constexpr uint16_t ARENA_SCRATCH = 0x0294;
 
 // The car and part record pools and the player's holdings that
 // pools_reset rebuilds (the records' use: modules/garage_data.h).
