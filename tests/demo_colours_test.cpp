@@ -57,10 +57,21 @@ TEST(DemoColours, NoDialogSchemeDrawsInThePaintColours) {
 
 // In a race colours 12 and 3 are the rival's paint too: only the rivals'
 // cars are drawn in them; the roadside, the dashboard, the wheel, the
-// shifter and the start lights keep off all four.
+// shifter and the start lights keep off all four. Colour 8 is cyan from
+// the name form of a new game on: nothing of the drive's screen, the
+// rivals' cars among it, is drawn in it.
+constexpr uint8_t NEW_GAME_CYAN = 8;
 TEST(DemoColours, TheRaceDrawsOnlyTheCarsInTheirPaintColours) {
-    const uint8_t lent[4] = {PAINT_A, PAINT_B, uint8_t(PAINT_REG_A), uint8_t(PAINT_REG_B)};
-    auto lent_colour = [&](uint8_t c) { return c == lent[0] || c == lent[1] || c == lent[2] || c == lent[3]; };
+    const uint8_t lent[5] = {PAINT_A, PAINT_B, uint8_t(PAINT_REG_A), uint8_t(PAINT_REG_B), NEW_GAME_CYAN};
+    auto lent_colour = [&](uint8_t c) {
+        return c == lent[0] || c == lent[1] || c == lent[2] || c == lent[3] || c == lent[4];
+    };
+    for (int16_t n = demo::PIC_OPP_FIRST; n < demo::PIC_OPP_FIRST + 4 * demo::DEMO_OPP_SETS; n++) {
+        const demo::demo_picture p = demo::demo_picture_by_number(n);
+        int grey = 0;
+        for (uint8_t v : p.pixels) grey += v == NEW_GAME_CYAN;
+        EXPECT_EQ(grey, 0) << "rival's car " << n;
+    }
     int shapes = 0;
     for (int16_t n = SHAPE_OBJ_A; n <= SHAPE_DOT; n++)
         for (int size = 0; size < SHAPE_SIZES; size++) {

@@ -446,7 +446,7 @@ TEST_F(RaceScreen, BonnetIsDrawnOverTheFootOfTheView) {
     EXPECT_EQ(test::video_pixel(shown, ROAD_VIEW_CX + 2, OVERLAY_BONNET_Y + 4), 14);
     // the bonnet's edge covers the road across its width
     for (int x = OVERLAY_BONNET_X + 8; x < OVERLAY_BONNET_X + 24; x++)
-        EXPECT_EQ(test::video_pixel(shown, x, ROAD_VIEW_BOTTOM), 8) << x;
+        EXPECT_EQ(test::video_pixel(shown, x, ROAD_VIEW_BOTTOM), 1) << x;  // blue: the drive keeps off the greys
 }
 
 // Each destination mark of the town shows its own sign; a course with

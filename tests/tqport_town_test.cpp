@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "demo_pictures.h"
+#include "demo_road.h"
 #include "golden.h"
 #include "modules/flow_clock.h"
 #include "modules/flow_end.h"
@@ -201,6 +203,19 @@ TEST(TqportTown, ADragRaceForTenDollarsAtTheDriveInAndHome) {
     EXPECT_EQ(dg_word(r.dgroup, STAKE_AMOUNT), 10);
     EXPECT_EQ(dg_word(r.dgroup, OPP_INDEX), racer);
     expect_frame(r, "town_race_grid");
+    // after the name form's palette, the player's paint and the racer's,
+    // every colour of the dashboard shows as the demo's palette has it
+    // (the dashboard's own colours, as in a race without a new game)
+    {
+        const demo::demo_picture dash = demo::demo_picture_by_number(demo::PIC_DASH);
+        bool used[16] = {};
+        for (uint8_t v : dash.pixels) used[v & 15] = true;
+        for (int c = 0; c < 16; c++) {
+            if (used[c]) {
+                EXPECT_EQ(r.dgroup[PAL_SHADOW + c], c) << "the dashboard's colour " << c;
+            }
+        }
+    }
 
     // the result box, then the loser's message, then home (Esc leaves the
     // drive-in)

@@ -375,7 +375,7 @@ bool road_picture_size(int16_t n, int* width, int* height, uint8_t* mask_mode) {
     return false;
 }
 
-bool draw_road_picture(int16_t n, canvas& c) {
+static bool draw_road_picture_greys(int16_t n, canvas& c) {
     if (n >= PIC_OPP_FIRST && n < PIC_OPP_FIRST + 4 * DEMO_OPP_SETS) {
         int set = (n - PIC_OPP_FIRST) / 4, k = (n - PIC_OPP_FIRST) % 4;
         if (k == 0) car_side(c, set);
@@ -414,6 +414,12 @@ bool draw_road_picture(int16_t n, canvas& c) {
         return true;
     }
     return false;
+}
+
+bool draw_road_picture(int16_t n, canvas& c) {
+    if (!draw_road_picture_greys(n, c)) return false;
+    keep_off_the_greys(c.px.data(), c.px.size());
+    return true;
 }
 
 }  // namespace demo

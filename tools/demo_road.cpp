@@ -222,7 +222,11 @@ void spans_of(const shape_art& a, double scale, span_list* out) {
             const uint8_t col = sample(x, y);
             int e = x;
             while (e + 1 < w && sample(e + 1, y) == col) e++;
-            if (col != CLEAR) put(x, e, y, col);
+            if (col != CLEAR) {
+                uint8_t kept = col;
+                keep_off_the_greys(&kept, 1);
+                put(x, e, y, kept);
+            }
             x = e + 1;
         }
     }
@@ -335,6 +339,10 @@ void put_clock(load_image& img) {
 constexpr uint16_t SHAPE_RECORDS_A = 0x5E88, SHAPE_RECORDS_A_END = 0x6078, SHAPE_RECORDS_B = 0x60A4;
 
 }  // namespace
+
+void keep_off_the_greys(uint8_t* px, size_t count) {
+    for (size_t i = 0; i < count; i++) px[i] = px[i] == DGREY ? uint8_t(BLUE) : px[i] == LGREY ? uint8_t(LBLUE) : px[i];
+}
 
 bool road_shape_spans(int16_t shape, int size, span_list* out) {
     const shape_art* a = art_of(shape);

@@ -6,6 +6,7 @@
 // opponents' cars, the dashboard, wheel and shifter).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "demo_canvas.h"
@@ -32,6 +33,13 @@ void put_road_tables(load_image& img);
 // The size and mask mode of a picture of the drive; false for others.
 bool road_picture_size(int16_t n, int* width, int* height, uint8_t* mask_mode);
 bool draw_road_picture(int16_t n, canvas& c);
+
+// The drive's screen keeps off the two greys: a new game's palette shows
+// colour 8 as cyan from then on (and colour 7 is the player's paint), so
+// a dashboard, a roadside pole or a rival's tyre drawn in them changed
+// colour between a game begun at the name form and one that was not. The
+// dark grey takes blue and the light grey light blue instead.
+void keep_off_the_greys(uint8_t* px, size_t count);
 
 // The span list of one shape at one size, as the image holds it (four
 // signed bytes a span); exposed for the tests of the builder.
