@@ -172,7 +172,9 @@ test('a key and a click on the canvas reach the game', () => withBrowser(async (
   await untilRecorded(recorded, ':lr', () => page.mouse.click(box.x + 200, box.y + 150));
   const rec = Buffer.from(await page.evaluate(() => window.tarmaq.readFile('/rec.txt')), 'base64').toString();
   assert.match(rec, /:1cp,.*:1cr/, 'Enter pressed and released');
-  assert.match(rec, /:m\d+\.\d+,[\d.]+:lp,[\d.]+:lr/, 'the left button pressed and released where the pointer was');
+  // a recording writes the pointer's way as its mickeys (M items) and a
+  // press as itself, where the pointer then is
+  assert.match(rec, /[\d.]+:lp,(?:[\d.]+:M-?\d+\.-?\d+,)*[\d.]+:lr/, 'the left button pressed and released');
   assert.ok(await page.evaluate((n) => window.tarmaq.frames() > n, frames), 'the game drew on');
   // the keys went to the game's canvas, which kept the focus; the click handed it the pointer
   assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
