@@ -76,6 +76,10 @@ TEST_F(TqportCli, CommandLineErrorsEndWithStatusTwoBeforeLoading) {
     }
 }
 
+#ifndef _WIN32
+// (These start tqport through a POSIX shell in another current folder and
+// name the XDG folders of a Linux desktop; the Windows zip keeps Game
+// beside the programs.)
 // tqport started from a folder with no --game-dir: the "Game" folder there
 // is the game; without one it says where it looked and how to get going.
 test::run_result tqport_in(const std::string& cwd, std::vector<std::string> args,
@@ -131,6 +135,7 @@ TEST_F(TqportCli, NoGameFolderSaysWhereItLookedAndHowToGetGoing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("cannot read Game/TQ.EXE: ", 0), 0u) << r.err;
 }
+#endif
 
 TEST_F(TqportCli, HelpNamesTheOptionsAndTheKeysOfEveryScreenWithoutAGameFolder) {
     test::run_result r = tqport({"--game-dir", game.path + "/none", "--help"});
