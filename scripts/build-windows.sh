@@ -45,19 +45,9 @@ fi
 # The next release's source packages, from the mirror the system uses (the
 # same list scripts/setup.sh writes when it builds SDL3).
 ensure_sources() {
-  local src_list=/etc/apt/sources.list.d/tarmaq-sdl3-src.sources uri="" f u
+  local src_list=/etc/apt/sources.list.d/tarmaq-sdl3-src.sources uri=""
   [ -f "$src_list" ] && return 0
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    u=$(awk '/^URIs:/ {print $2; exit}' "$f")
-    if [ -n "$u" ] && grep -q '^Suites:.*bookworm' "$f" && ! echo "$u" | grep -q security; then
-      uri=$u; break
-    fi
-  done
-  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
-    uri=$(awk '$1=="deb" && $0 !~ /security/ {for (i=2;i<=NF;i++) if ($i ~ /^(https?|file|ftp):/) {print $i; exit}}' /etc/apt/sources.list)
-  fi
-  [ -n "$uri" ] || { echo "build-windows: cannot find the system's Debian mirror" >&2; exit 1; }
+  uri=$(bash scripts/debian-mirror.sh) || { echo "build-windows: no mirror to take the sources from" >&2; exit 1; }
   $SUDO tee "$src_list" >/dev/null <<SRC
 Types: deb-src
 URIs: $uri

@@ -51,22 +51,7 @@ fi
 # the same mirror the system already uses, build it and install it under
 # /usr/local, where CMake and pkg-config find it.
 src_list=/etc/apt/sources.list.d/tarmaq-sdl3-src.sources
-uri=""
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  [ "$f" = "$src_list" ] && continue
-  u=$(awk '/^URIs:/ {print $2; exit}' "$f")
-  if [ -n "$u" ] && grep -q '^Suites:.*bookworm' "$f" && ! echo "$u" | grep -q security; then
-    uri=$u; break
-  fi
-done
-if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
-  uri=$(awk '$1=="deb" && $0 !~ /security/ {for (i=2;i<=NF;i++) if ($i ~ /^(https?|file|ftp):/) {print $i; exit}}' /etc/apt/sources.list)
-fi
-if [ -z "$uri" ]; then
-  echo "setup: cannot find the system's Debian mirror in its apt sources" >&2
-  exit 1
-fi
+uri=$(bash "$(dirname "$0")/debian-mirror.sh") || { echo "setup: no mirror to take SDL3's source from" >&2; exit 1; }
 if [ ! -f "$src_list" ]; then
   $SUDO tee "$src_list" >/dev/null <<SRC
 Types: deb-src

@@ -40,21 +40,7 @@ deb=$(bash scripts/package-linux.sh --no-setup | tail -1)
 say "built $deb"
 
 # The mirror this system's apt uses (never a name written here).
-mirror=""
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  u=$(awk '/^URIs:/ {print $2; exit}' "$f")
-  if [ -n "$u" ] && grep -q '^Suites:.*bookworm' "$f" && ! echo "$u" | grep -q security; then
-    mirror=$u; break
-  fi
-done
-if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
-  mirror=$(awk '$1=="deb" && $0 !~ /security/ {for (i=2;i<=NF;i++) if ($i ~ /^(https?|file|ftp):/) {print $i; exit}}' /etc/apt/sources.list)
-fi
-if [ -z "$mirror" ]; then
-  echo "test-package: cannot find the system's Debian mirror in its apt sources" >&2
-  exit 1
-fi
+mirror=$(bash scripts/debian-mirror.sh) || { echo "test-package: no mirror to debootstrap from" >&2; exit 1; }
 
 cache=$(pwd)/build-package/test-cache
 root=$(pwd)/build-package/test-root

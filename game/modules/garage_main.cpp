@@ -105,8 +105,9 @@ void garage_ui_defaults() {
 
 void add_game_time(int32_t ticks) { dg_wdw(TIME_OFFSET, uint32_t(int32_t(dg_rdw(TIME_OFFSET)) + ticks)); }
 
-void set_paint_palette(int16_t colour) {
-    if (!palette_display()) return;
+// The paint's pair into registers 6 and 7 (while the palette is on) and
+// into the palette's own bytes for them.
+static void paint_regs_write(int16_t colour) {
     const uint16_t entry = uint16_t(PAINT_PALETTE + 2 * colour);
     const uint8_t r6 = dg_rb(entry), r7 = dg_rb(uint16_t(entry + 1));
     if (dg_rb(PALETTE_ON)) {
@@ -115,6 +116,10 @@ void set_paint_palette(int16_t colour) {
     }
     dg_wb(PAINT_REGS, r6);
     dg_wb(uint16_t(PAINT_REGS + 1), r7);
+}
+
+void set_paint_palette(int16_t colour) {
+    if (palette_display()) paint_regs_write(colour);
 }
 
 void garage_hotspots_car(int16_t model, int16_t x, int16_t y) {
@@ -353,16 +358,7 @@ void note_engine_parts(uint16_t car) {
 // mode 1, where the other screens' set_paint_palette does nothing.
 constexpr int16_t VIDEO_MODE_GARAGE_PAINT = 1;
 void garage_paint_regs(uint8_t colour) {
-    const int16_t mode = dg_rsw(VIDEO_MODE);
-    if (!palette_display() && mode != VIDEO_MODE_GARAGE_PAINT) return;
-    const uint16_t entry = uint16_t(PAINT_PALETTE + 2 * colour);
-    const uint8_t r6 = dg_rb(entry), r7 = dg_rb(uint16_t(entry + 1));
-    if (dg_rb(PALETTE_ON)) {
-        ega_set_palreg(6, r6);
-        ega_set_palreg(7, r7);
-    }
-    dg_wb(PAINT_REGS, r6);
-    dg_wb(uint16_t(PAINT_REGS + 1), r7);
+    if (palette_display() || dg_rsw(VIDEO_MODE) == VIDEO_MODE_GARAGE_PAINT) paint_regs_write(colour);
 }
 
 }  // namespace
